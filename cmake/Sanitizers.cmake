@@ -1,0 +1,10 @@
+# Sanitizer builds apply to everything, JUCE included, so that the checked code and its callers agree.
+if (VELTRANE_SANITIZE STREQUAL "address")
+    add_compile_options (-fsanitize=address,undefined -fno-omit-frame-pointer)
+    add_link_options (-fsanitize=address,undefined)
+elseif (VELTRANE_SANITIZE STREQUAL "thread")
+    add_compile_options (-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options (-fsanitize=thread)
+elseif (NOT VELTRANE_SANITIZE STREQUAL "")
+    message (FATAL_ERROR "VELTRANE_SANITIZE must be empty, 'address' or 'thread'")
+endif()

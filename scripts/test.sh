@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the plug-in, the tests and the test host, and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+
+build=${VELTRANE_BUILD_DIR:-build}
+jobs=${VELTRANE_JOBS:-$(nproc)}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_TESTS=ON -DVELTRANE_BUILD_HOST=ON
+cmake --build "$build" --parallel "$jobs"
+
+# The host tests and anything that opens a window want a display; Xvfb gives one on a headless machine.
+run=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    run=(xvfb-run -a -s "-screen 0 1280x1024x24")
+fi
+"${run[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
