@@ -5,6 +5,9 @@ cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 
+# ccache shares objects between checkouts when paths are taken relative to the folder above the project.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd .. && pwd)}
+
 build=${VELTRANE_BUILD_DIR:-build}
 jobs=${VELTRANE_JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTRANE_BUILD_TESTS=ON -DVELTRANE_BUILD_HOST=ON
