@@ -249,29 +249,41 @@ namespace
     }
 
     /** Depth-first walk over one option per string, lowest string first: muted, then the frets that
-        play a chord tone, lowest first. Equal scores keep the fingering met first. Branches are cut
-        only where every completion would be rejected anyway, so the winner never depends on the cuts.
+        play a chord tone, lowest first. Equal scores keep the fingering met first. A branch is cut only
+        where the rules say no completion can score strictly below the best so far (or every completion
+        would be rejected), so the cuts never change the winner.
         Everything lives in fixed arrays: nothing is allocated while it runs. */
-    template <std::size_t numStrings, typename CanGoOn, typename Score>
+    template <std::size_t numStrings, typename Rules>
     class FingeringSearch
     {
     public:
-        FingeringSearch (const std::array<int, numStrings>& tuningIn, int highestFret, unsigned chordPitchClasses,
-                         CanGoOn canGoOnIn, Score scoreIn) noexcept
-            : tuning (tuningIn), canGoOn (canGoOnIn), score (scoreIn)
+        FingeringSearch (const std::array<int, numStrings>& tuningIn, int highestFret, const Rules& rulesIn) noexcept
+            : tuning (tuningIn), rules (rulesIn)
         {
+            frets.fill (muted);
+
             for (size_t s = 0; s < numStrings; ++s)
             {
                 auto& count = optionCounts[s];
                 options[s][(size_t) count++] = muted;
 
                 for (int fret = 0; fret <= highestFret; ++fret)
-                    if ((chordPitchClasses & bit (pitchClass (tuning[s] + fret))) != 0)
+                {
+                    const auto note = tuning[s] + fret;
+
+                    if ((rules.chord.pitchClasses & bit (pitchClass (note))) != 0)
+                    {
                         options[s][(size_t) count++] = fret;
+                        reachableFrom[s] |= bit (intervalOf (note, rules.chord.rootPitchClass));
+                    }
+                }
             }
+
+            for (auto s = (int) numStrings - 2; s >= 0; --s)
+                reachableFrom[(size_t) s] |= reachableFrom[(size_t) s + 1];
         }
 
-        /** The winning frets, or nothing when every fingering was rejected. */
+        /** False when every fingering was rejected. */
         bool run() noexcept
         {
             visit (0, 0, 0, -1);
@@ -285,6 +297,7 @@ namespace
         void visit (int string, int soundingSoFar, int lowFret, int highFret) noexcept
         {
             const auto s = (size_t) string;
+            const auto last = string + 1 == (int) numStrings;
 
             for (int o = 0; o < optionCounts[s]; ++o)
             {
@@ -309,16 +322,12 @@ namespace
 
                 frets[s] = fret;
 
-                if (! canGoOn (string, sounding, high < 0 ? 0 : high - low))
+                if (! rules.canGoOn (string, sounding, high < 0 ? 0 : high - low))
                     continue;
 
-                if (string + 1 < (int) numStrings)
+                if (last)
                 {
-                    visit (string + 1, sounding, low, high);
-                }
-                else
-                {
-                    const auto candidate = score (frets);
+                    const auto candidate = rules.score (frets);
 
                     if (candidate < bestScore)
                     {
@@ -326,7 +335,13 @@ namespace
                         bestFrets = frets;
                     }
                 }
+                else if (rules.lowerBound (frets, reachableFrom[s + 1]) < bestScore)
+                {
+                    visit (string + 1, sounding, low, high);
+                }
             }
+
+            frets[s] = muted;   // strings above the one being decided always read as muted
         }
 
         bool soundsBelow (int string, int note) const noexcept
@@ -339,18 +354,110 @@ namespace
         }
 
         const std::array<int, numStrings>& tuning;
-        CanGoOn canGoOn;
-        Score score;
+        const Rules& rules;
         std::array<std::array<int, bassHighestFret + 2>, numStrings> options {};
         std::array<int, numStrings> optionCounts {};
+        std::array<unsigned, numStrings> reachableFrom {};   // intervals the strings from here up can add
         std::array<int, numStrings> frets {};
     };
 
-    template <std::size_t numStrings, typename CanGoOn, typename Score>
-    FingeringSearch<numStrings, CanGoOn, Score> makeSearch (const std::array<int, numStrings>& tuning, int highestFret,
-                                                            const ChordTones& chord, CanGoOn canGoOn, Score score)
+    struct GuitarRules
     {
-        return { tuning, highestFret, chord.pitchClasses, canGoOn, score };
+        bool canGoOn (int string, int sounding, int span) const noexcept
+        {
+            return sounding + ((int) guitarTuning.size() - 1 - string) >= guitarMinimumNotes (chord) && span <= maxFretSpan;
+        }
+
+        int score (const GuitarFingering& frets) const noexcept
+        {
+            return scoreGuitarShape (shapeOf (frets, guitarTuning, chord.rootPitchClass), chord, previous);
+        }
+
+        /** No completion of the strings decided so far (the others muted) can score below this:
+            every term is taken at its best case given what is fixed already. */
+        int lowerBound (const GuitarFingering& frets, unsigned stillReachable) const noexcept
+        {
+            const auto shape = shapeOf (frets, guitarTuning, chord.rootPitchClass);
+            const auto highFret = shape.minFret + shape.span;
+            const auto lowestMinFret = highFret > 0 ? std::max (1, highFret - maxFretSpan) : 0;
+            const auto available = shape.intervals | stillReachable;
+            auto bound = 2 * lowestMinFret + 12 * shape.span + 24 * std::max (0, shape.span - 4)
+                         + 14 * shape.interiorMutes;
+
+            if (chord.has (bit (0)) && (available & bit (0)) == 0)
+                bound += 45;
+
+            if (chord.has (thirds) && (available & thirds) == 0)
+                bound += 55;
+
+            if (chord.has (sevenths) && (available & sevenths) == 0)
+                bound += 28;
+
+            if (chord.has (anyFifth) && (available & anyFifth) == 0)
+                bound += chord.has (thirds) ? 8 : 18;
+
+            bound += 10 * countBits (chord.intervals & colourTones & ~available);
+
+            for (int interval = 0; interval < 12; ++interval)
+            {
+                const auto extra = shape.intervalCounts[(size_t) interval] - 1;
+
+                if (extra > 0)
+                    bound += extra * (interval == 0 ? 2 : (anyFifth & bit (interval)) != 0 ? 5 : 14);
+            }
+
+            bound -= 14 + 4;   // a root at the bottom and an open string may still come
+
+            if (shape.lowestStringIndex < 0 || (shape.lowestStringIndex < 3
+                                                && intervalOf (shape.lowestStringNote, chord.rootPitchClass) == 0))
+                bound -= 8;
+
+            if (lowestMinFret > 7)
+                bound += 6 * lowestMinFret - 42;
+
+            if (previous.exists())
+                bound += 2 * previous.nearestDistanceSum (shape.notes.data(), shape.count);
+
+            return bound;
+        }
+
+        const ChordTones& chord;
+        const PreviousVoicing& previous;
+    };
+
+    struct BassRules
+    {
+        // The bass has no fingering rules of its own: these cuts drop only what its score rejects.
+        bool canGoOn (int, int sounding, int span) const noexcept
+        {
+            return sounding <= maxBassNotes && span <= maxFretSpan;
+        }
+
+        int score (const BassFingering& frets) const noexcept
+        {
+            return scoreBassShape (shapeOf (frets, bassTuning, chord.rootPitchClass), chord, previous);
+        }
+
+        int lowerBound (const BassFingering&, unsigned) const noexcept
+        {
+            return INT_MIN;
+        }
+
+        const ChordTones& chord;
+        const PreviousVoicing& previous;
+    };
+
+    template <std::size_t numStrings, typename Rules>
+    bool runSearch (const std::array<int, numStrings>& tuning, int highestFret, const Rules& rules,
+                    std::array<int, numStrings>& winner) noexcept
+    {
+        FingeringSearch<numStrings, Rules> search (tuning, highestFret, rules);
+
+        if (! search.run())
+            return false;
+
+        winner = search.bestFrets;
+        return true;
     }
 
     /** The voicing a fingering sounds, ascending; the one allocation of a search. */
@@ -371,23 +478,12 @@ std::vector<int> guitarVoicing (const std::vector<int>& chordNotes, int rootPitc
 
     const ChordTones chord (chordNotes, rootPitchClass);
     const PreviousVoicing before (previous);
-    const auto minimumNotes = guitarMinimumNotes (chord);
-    const auto lastString = (int) guitarTuning.size() - 1;
+    GuitarFingering winner;
 
-    auto search = makeSearch (guitarTuning, guitarHighestFret, chord,
-                              [=] (int string, int sounding, int span)
-                              {
-                                  return sounding + (lastString - string) >= minimumNotes && span <= maxFretSpan;
-                              },
-                              [&] (const GuitarFingering& frets)
-                              {
-                                  return scoreGuitarShape (shapeOf (frets, guitarTuning, chord.rootPitchClass), chord, before);
-                              });
-
-    if (! search.run())
+    if (! runSearch (guitarTuning, guitarHighestFret, GuitarRules { chord, before }, winner))
         return {};
 
-    return notesOf (search.bestFrets, guitarTuning, chord.rootPitchClass);
+    return notesOf (winner, guitarTuning, chord.rootPitchClass);
 }
 
 std::vector<int> bassVoicing (const std::vector<int>& chordNotes, int rootPitchClass, const std::vector<int>* previous)
@@ -397,19 +493,12 @@ std::vector<int> bassVoicing (const std::vector<int>& chordNotes, int rootPitchC
 
     const ChordTones chord (chordNotes, rootPitchClass);
     const PreviousVoicing before (previous);
+    BassFingering winner;
 
-    // The bass has no fingering rules of its own: these cuts drop only what its score rejects.
-    auto search = makeSearch (bassTuning, bassHighestFret, chord,
-                              [] (int, int sounding, int span) { return sounding <= maxBassNotes && span <= maxFretSpan; },
-                              [&] (const BassFingering& frets)
-                              {
-                                  return scoreBassShape (shapeOf (frets, bassTuning, chord.rootPitchClass), chord, before);
-                              });
-
-    if (! search.run())
+    if (! runSearch (bassTuning, bassHighestFret, BassRules { chord, before }, winner))
         return {};
 
-    return notesOf (search.bestFrets, bassTuning, chord.rootPitchClass);
+    return notesOf (winner, bassTuning, chord.rootPitchClass);
 }
 
 int scoreGuitarVoicing (const GuitarFingering& frets, const std::vector<int>& chordNotes, int rootPitchClass,

@@ -153,3 +153,32 @@ TEST (FrettedVoicings, SevenNoteSearchesAllocateOnlyTheirResult)
     EXPECT_EQ (guard.allocations(), 2u);
     EXPECT_EQ (guard.frees(), 0u);
 }
+
+TEST (FrettedVoicings, EveryTableChordGetsAPlayableShapeOfItsOwnTones)
+{
+    forEveryTableChord ([] (const SweepChord& c)
+    {
+        const auto tones = (int) uniquePitchClasses (c.notes).size();
+        const auto guitar = guitarVoicing (c.notes, c.rootPitchClass, c.previous);
+        const auto bass = bassVoicing (c.notes, c.rootPitchClass, c.previous);
+
+        ASSERT_GE ((int) guitar.size(), std::min (3, tones)) << c.name;
+        ASSERT_LE (guitar.size(), 6u) << c.name;
+        ASSERT_GE (bass.size(), 1u) << c.name;
+        ASSERT_LE (bass.size(), 3u) << c.name;
+
+        for (const auto* voicing : { &guitar, &bass })
+        {
+            EXPECT_TRUE (std::is_sorted (voicing->begin(), voicing->end())) << c.name;
+            EXPECT_EQ (std::adjacent_find (voicing->begin(), voicing->end()), voicing->end()) << c.name;
+
+            for (auto note : *voicing)
+                EXPECT_TRUE (hasPitchClassOf (c.notes, note)) << c.name << " note " << note;
+        }
+
+        EXPECT_GE (guitar.front(), guitarTuning.front()) << c.name;
+        EXPECT_LE (guitar.back(), guitarTuning.back() + guitarHighestFret) << c.name;
+        EXPECT_GE (bass.front(), bassTuning.front()) << c.name;
+        EXPECT_LE (bass.back(), bassTuning.back() + bassHighestFret) << c.name;
+    });
+}

@@ -211,3 +211,55 @@ TEST (KeyboardVoicings, SevenNoteSearchesAllocateOnlyTheirResult)
     EXPECT_EQ (guard.allocations(), 2u);
     EXPECT_EQ (guard.frees(), 0u);
 }
+
+TEST (KeyboardVoicings, EveryTableChordStaysInItsWindowWithinTheRepeatAndSpanLimits)
+{
+    forEveryTableChord ([] (const SweepChord& c)
+    {
+        const auto tones = (int) uniquePitchClasses (c.notes).size();
+        const auto pianist = pianistVoicing (c.notes, c.rootPitchClass, c.previous);
+        const auto jazz = jazzVoicing (c.notes, c.rootPitchClass, c.previous);
+
+        ASSERT_GE ((int) pianist.size(), std::min (3, tones)) << c.name;
+        ASSERT_LE (pianist.size(), 5u) << c.name;
+        ASSERT_GE ((int) jazz.size(), std::min (3, tones)) << c.name;
+        ASSERT_LE (jazz.size(), 5u) << c.name;
+
+        EXPECT_GE (pianist.front(), std::max (0, c.windowBase - 12)) << c.name;
+        EXPECT_LE (pianist.back(), std::min (127, c.windowBase + 24)) << c.name;
+        EXPECT_LE (pianist.back() - pianist.front(), 32) << c.name;
+        EXPECT_GE (jazz.front(), std::max (0, c.windowBase - 10)) << c.name;
+        EXPECT_LE (jazz.back(), std::min (127, c.windowBase + 9)) << c.name;
+        EXPECT_LE (jazz.back() - jazz.front(), 30) << c.name;
+
+        std::array<int, 12> pianistRepeats {}, jazzRepeats {};
+
+        for (auto note : pianist)
+        {
+            EXPECT_TRUE (hasPitchClassOf (c.notes, note)) << c.name << " note " << note;
+            ++pianistRepeats[(std::size_t) pitchClass (note)];
+        }
+
+        for (auto note : jazz)
+        {
+            const auto interval = intervalBetween (pitchClass (note), c.rootPitchClass);
+            EXPECT_TRUE (hasPitchClassOf (c.notes, note) || interval == 2 || interval == 9) << c.name << " note " << note;
+            ++jazzRepeats[(std::size_t) pitchClass (note)];
+        }
+
+        for (int pc = 0; pc < 12; ++pc)
+        {
+            EXPECT_LE (pianistRepeats[(std::size_t) pc], pc == c.rootPitchClass ? 2 : 1) << c.name;
+            EXPECT_LE (jazzRepeats[(std::size_t) pc], 1) << c.name;
+        }
+
+        for (const auto* voicing : { &pianist, &jazz })
+        {
+            EXPECT_TRUE (std::is_sorted (voicing->begin(), voicing->end())) << c.name;
+            EXPECT_EQ (std::adjacent_find (voicing->begin(), voicing->end()), voicing->end()) << c.name;
+        }
+
+        EXPECT_NE (scorePianistVoicing (pianist, c.notes, c.rootPitchClass, c.previous), INT_MAX) << c.name;
+        EXPECT_NE (scoreJazzVoicing (jazz, c.notes, c.rootPitchClass, c.previous), INT_MAX) << c.name;
+    });
+}

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "harmony/ChordQualityTable.h"
 #include "harmony/PitchClasses.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 /** Helpers for the voicing tests: chord notes built the way the parser builds them, and plain
@@ -158,5 +161,45 @@ namespace VoicingTest
                 notes.push_back (note);
 
         return notes;
+    }
+
+    /** One chord of the invariant sweep. */
+    struct SweepChord
+    {
+        std::string name;
+        std::vector<int> notes;
+        int rootPitchClass;
+        const std::vector<int>* previous;
+        int windowBase;   // the C at or below the root note
+    };
+
+    /** Calls check for every distinct interval list of the quality table on several roots, at
+        octaves 0, 3 and 8, once without and once after a previous voicing near the chord. */
+    inline void forEveryTableChord (const std::function<void (const SweepChord&)>& check)
+    {
+        std::set<std::vector<int>> lists;
+
+        for (const auto& entry : chordQualityTable())
+            lists.insert (entry.second);
+
+        for (const auto& intervals : lists)
+        {
+            for (int root : { 0, 4, 9, 11 })
+            {
+                for (int octave : { 0, 3, 8 })
+                {
+                    const auto rootNote = root + 12 * octave + 24;
+                    const auto notes = chordNotes (rootNote, intervals);
+                    const std::vector<int> previous = chordNotes (12 * octave + 31, { 0, 4, 7, 12 });
+                    auto name = "root " + std::to_string (root) + " octave " + std::to_string (octave) + " intervals";
+
+                    for (auto interval : intervals)
+                        name += " " + std::to_string (interval);
+
+                    check ({ name, notes, root, nullptr, 12 * (rootNote / 12) });
+                    check ({ name + " after a previous voicing", notes, root, &previous, 12 * (rootNote / 12) });
+                }
+            }
+        }
     }
 }
