@@ -147,17 +147,7 @@ bool InstanceSyncCoordinator::setMode (int requested)
     }
 
     if (target == Mode::Leader)
-    {
-        if (! claimLeadership (false))
-        {
-            changeModeTo (Mode::Off);
-            return false;
-        }
-
-        changeModeTo (Mode::Leader);
-        startTimer (config.leaderIntervalMs);
-        return true;
-    }
+        return becomeLeader (false);
 
     changeModeTo (Mode::Follower);
     startTimer (config.followerPollMs);
@@ -179,8 +169,12 @@ bool InstanceSyncCoordinator::takeOverLeadership()
     }
 
     resetRoundState();
+    return becomeLeader (true);
+}
 
-    if (! claimLeadership (true))
+bool InstanceSyncCoordinator::becomeLeader (bool force)
+{
+    if (! claimLeadership (force))
     {
         changeModeTo (Mode::Off);
         return false;

@@ -143,6 +143,7 @@ private:
     void resetRoundState();
     SharedSnapshot takeProviderSnapshot();
 
+    bool becomeLeader (bool force);
     bool claimLeadership (bool force);
     bool leaderTick (bool reusePayload, const SharedSnapshot* snapshot);
     void releaseLeadership();
