@@ -149,7 +149,8 @@ public:
     /** The cost of moving from one voicing to a candidate; lower is smoother. */
     static int voiceLeadingCost (const std::vector<int>& previous, const std::vector<int>& candidate);
 
-    /** The cheapest inversion and octave shift of chordNotes after a non-empty previous voicing. */
+    /** The cheapest inversion and octave shift of chordNotes after the previous voicing
+        (chordNotes sorted when there is no previous voicing). */
     static std::vector<int> smoothVoicing (const std::vector<int>& chordNotes, const std::vector<int>& previous);
 
     /** Notes folded by octaves into low..high, sorted, repeats removed, then thinned from the

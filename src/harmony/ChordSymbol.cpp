@@ -5,11 +5,6 @@
 
 namespace
 {
-    bool isNoteLetter (juce::juce_wchar c) noexcept
-    {
-        return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g');
-    }
-
     int letterPitchClass (juce::juce_wchar c) noexcept
     {
         static constexpr int values[] = { 9, 11, 0, 2, 4, 5, 7 }; // A B C D E F G
@@ -28,7 +23,7 @@ std::optional<int> ChordEngine::noteNameToPitchClass (const juce::String& name) 
     const auto trimmed = name.trim();
     auto p = trimmed.getCharPointer();
 
-    if (! isNoteLetter (*p))
+    if (! NoteMath::isNoteLetter (*p))
         return std::nullopt;
 
     auto pitchClass = letterPitchClass (*p);
@@ -65,7 +60,7 @@ ChordSymbolParts ChordEngine::splitChordSymbol (const juce::String& symbol)
     ChordSymbolParts parts;
     auto p = symbol.getCharPointer();
 
-    if (! isNoteLetter (*p))
+    if (! NoteMath::isNoteLetter (*p))
         return parts;
 
     for (auto q = p; ! q.isEmpty(); ++q)
@@ -90,7 +85,7 @@ ChordSymbolParts ChordEngine::splitChordSymbol (const juce::String& symbol)
     {
         const auto after = parts.quality.substring (slash + 1);
 
-        if (isNoteLetter (after[0]))
+        if (NoteMath::isNoteLetter (after[0]))
         {
             parts.slashBass = after;
             parts.quality = parts.quality.substring (0, slash);

@@ -31,5 +31,11 @@ namespace NoteMath
         return sum / (double) notes.size();
     }
 
+    /** A note letter A-G in either case; ASCII only, as chord symbols are written. */
+    inline bool isNoteLetter (int c) noexcept
+    {
+        return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g');
+    }
+
     inline bool isMidiNote (int note) noexcept     { return note >= 0 && note <= 127; }
 }

@@ -1,15 +1,11 @@
 #include "harmony/ProgressionTokens.h"
 #include "harmony/ChordEvent.h"
+#include "harmony/NoteMath.h"
 
 #include <cmath>
 
 namespace
 {
-    bool isNoteLetter (juce::juce_wchar c) noexcept
-    {
-        return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g');
-    }
-
     // Markers in the order a token is searched for them: only the first kind found counts.
     constexpr HarmonicMarker markers[] = { HarmonicMarker::FifthOfFifth, HarmonicMarker::TritoneSub,
                                            HarmonicMarker::ChromaticMediant };
@@ -17,7 +13,7 @@ namespace
     // A slash bass the editor can show as a note: a letter and at most a "#" or lower-case "b".
     bool isTokenSlashBass (const juce::String& bass)
     {
-        if (bass.isEmpty() || bass.length() > 2 || ! isNoteLetter (bass[0]))
+        if (bass.isEmpty() || bass.length() > 2 || ! NoteMath::isNoteLetter (bass[0]))
             return false;
 
         return bass.length() == 1 || bass[1] == '#' || bass[1] == 'b';
@@ -126,7 +122,7 @@ ProgressionToken parseProgressionToken (const juce::String& input)
         }
     }
 
-    if (work.isEmpty() || ! isNoteLetter (work[0]))
+    if (work.isEmpty() || ! NoteMath::isNoteLetter (work[0]))
     {
         token.isChord = false;
         return token;
