@@ -89,13 +89,13 @@ ChordAnalysis ChordEngine::analyseChord (const ChordEvent& event, int octave, bo
     if (bass.isEmpty())
     {
         const auto hasPerfectFifth = std::any_of (a.intervals.begin(), a.intervals.end(),
-                                                  [] (int iv) { return NoteMath::pitchClassOf (iv) == 7; });
+                                                  [] (int iv) { return pitchClass (iv) == 7; });
 
         if (! hasPerfectFifth)
         {
             for (auto iv : a.intervals)
             {
-                const auto pc = NoteMath::pitchClassOf (iv);
+                const auto pc = pitchClass (iv);
 
                 if (pc == 6 || pc == 8)
                 {
@@ -110,7 +110,7 @@ ChordAnalysis ChordEngine::analyseChord (const ChordEvent& event, int octave, bo
 
     for (auto iv : a.intervals)
     {
-        const auto pc = NoteMath::pitchClassOf (iv);
+        const auto pc = pitchClass (iv);
 
         if (isGuideTone (pc))
             a.guideTones.push_back (iv);

@@ -26,7 +26,7 @@ std::optional<int> ChordEngine::noteNameToPitchClass (const juce::String& name) 
     if (! NoteMath::isNoteLetter (*p))
         return std::nullopt;
 
-    auto pitchClass = letterPitchClass (*p);
+    auto pc = letterPitchClass (*p);
     ++p;
 
     if (! p.isEmpty())
@@ -34,9 +34,9 @@ std::optional<int> ChordEngine::noteNameToPitchClass (const juce::String& name) 
         const auto accidental = *p;
 
         if (accidental == '#')
-            ++pitchClass;
+            ++pc;
         else if (accidental == 'b' || accidental == 'B')
-            --pitchClass;
+            --pc;
         else
             return std::nullopt;
 
@@ -44,7 +44,7 @@ std::optional<int> ChordEngine::noteNameToPitchClass (const juce::String& name) 
             return std::nullopt;
     }
 
-    return NoteMath::pitchClassOf (pitchClass);
+    return pitchClass (pc);
 }
 
 int ChordEngine::noteNameToMidi (const juce::String& name, int octave)
@@ -109,12 +109,12 @@ int fifthInterval (const ChordEvent& event, int rootPitchClass)
         return 7;
 
     for (auto n : event.voicedNotes)
-        if (NoteMath::pitchClassOf (n - rootPitchClass) == 7)
+        if (pitchClass (n - rootPitchClass) == 7)
             return 7;
 
     for (auto n : event.voicedNotes)
     {
-        const auto interval = NoteMath::pitchClassOf (n - rootPitchClass);
+        const auto interval = pitchClass (n - rootPitchClass);
 
         if (interval == 6 || interval == 8)
             return interval;

@@ -3,10 +3,10 @@
 
 namespace
 {
-    bool hasPitchClassOf (const std::vector<int>& intervals, int rootPitchClass, int pitchClass)
+    bool hasPitchClassOf (const std::vector<int>& intervals, int rootPitchClass, int wanted)
     {
         for (auto i : intervals)
-            if (NoteMath::pitchClassOf (i + rootPitchClass) == pitchClass)
+            if (pitchClass (i + rootPitchClass) == wanted)
                 return true;
 
         return false;
@@ -32,11 +32,11 @@ namespace
     void addBodyLayer (std::vector<int>& notes, const ChordEvent& event, const ChordAnalysis& a,
                        bool keepRoot, bool keepFifth)
     {
-        const auto fifthClass = NoteMath::pitchClassOf (a.fifthInterval + a.rootPitchClass);
+        const auto fifthClass = pitchClass (a.fifthInterval + a.rootPitchClass);
 
         for (auto n : event.voicedNotes)
         {
-            const auto pc = NoteMath::pitchClassOf (n);
+            const auto pc = pitchClass (n);
 
             if ((keepRoot || pc != a.rootPitchClass)
                 && (keepFifth || pc != fifthClass)
@@ -56,7 +56,7 @@ namespace
         const auto before = notes.size();
 
         for (auto n : event.voicedNotes)
-            if (hasPitchClassOf (a.extensions, a.rootPitchClass, NoteMath::pitchClassOf (n)))
+            if (hasPitchClassOf (a.extensions, a.rootPitchClass, pitchClass (n)))
                 notes.push_back (n);
 
         if (notes.size() == before)

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "harmony/PitchClasses.h"
+
 #include <algorithm>
 #include <vector>
 
 /** Small note-list helpers shared by the harmony engine's own sources. */
 namespace NoteMath
 {
-    /** 0..11 for any MIDI note or interval, negative ones included. */
-    inline int pitchClassOf (int note) noexcept    { return ((note % 12) + 12) % 12; }
-
     inline bool contains (const std::vector<int>& notes, int note)
     {
         return std::find (notes.begin(), notes.end(), note) != notes.end();

@@ -96,9 +96,9 @@ std::vector<int> ChordEngine::jazzFallbackVoicing (const std::vector<int>& chord
 {
     auto notes = chordNotes;
     const auto ninth = rootNote + 14;
-    const auto ninthClass = NoteMath::pitchClassOf (ninth);
+    const auto ninthClass = pitchClass (ninth);
 
-    if (std::none_of (notes.begin(), notes.end(), [ninthClass] (int n) { return NoteMath::pitchClassOf (n) == ninthClass; }))
+    if (std::none_of (notes.begin(), notes.end(), [ninthClass] (int n) { return pitchClass (n) == ninthClass; }))
         notes.push_back (ninth);
 
     return centerVoicing (notes, octave);
