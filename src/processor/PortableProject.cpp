@@ -10,7 +10,6 @@ namespace Keys = PortableProjectKeys;
 
 namespace
 {
-    constexpr int documentOctaveLimit = 4;
     constexpr int documentBaseOctave = 3;
 
     juce::var makeObject()
@@ -33,14 +32,14 @@ namespace
 
     int documentOctave (int layerOctave, int baseOctave)
     {
-        const auto limited = juce::jlimit (-documentOctaveLimit, documentOctaveLimit, layerOctave);
-        return juce::jlimit (-documentOctaveLimit, documentOctaveLimit, limited + baseOctave - documentBaseOctave);
+        const auto limited = juce::jlimit (-portableOctaveLimit, portableOctaveLimit, layerOctave);
+        return juce::jlimit (-portableOctaveLimit, portableOctaveLimit, limited + baseOctave - documentBaseOctave);
     }
 
     int readDocumentOctave (const juce::var& value)
     {
         const auto number = static_cast<juce::int64> (value);
-        return (int) juce::jlimit<juce::int64> (-documentOctaveLimit, documentOctaveLimit, number);
+        return (int) juce::jlimit<juce::int64> (-portableOctaveLimit, portableOctaveLimit, number);
     }
 
     juce::String songKeyText (const juce::String& rootKey, const juce::String& scale)

@@ -39,6 +39,9 @@ namespace PortableProjectKeys
     inline constexpr const char* advanceSections = "advanceSections";
 }
 
+/** Layer octaves in the document stay within -this..this (relative to base octave 3). */
+constexpr int portableOctaveLimit = 4;
+
 /** Reads optional name-valued keys of one JSON object against a list of valid names.
     The object, the names and the error text are referenced, not owned: keep them alive while reading.
     Used by the section reader and by the chord preset reader. */

@@ -14,7 +14,6 @@ namespace
     constexpr int maxProgressionBytes = 16384;
     constexpr int maxProgressionTokens = 256;
     constexpr int maxBpm = 999;
-    constexpr int documentOctaveLimit = 4;
 
     constexpr double ticksPerBeat = 128.0;
     constexpr double barsPerBeat = 0.25;
@@ -133,7 +132,7 @@ juce::String validateArrangement (const juce::var& json)
             return "Arrangement " + juce::String (key) + " must be boolean.";
 
     for (auto* key : { Keys::bassOctave, Keys::bodyOctave })
-        if (! isIntegerWithin (arrangement->getProperty (key), -documentOctaveLimit, documentOctaveLimit))
+        if (! isIntegerWithin (arrangement->getProperty (key), -portableOctaveLimit, portableOctaveLimit))
             return "Arrangement " + juce::String (key) + " must be an integer from -4 to 4.";
 
     const auto& mode = arrangement->getProperty (Keys::shimmerMode);
@@ -149,7 +148,7 @@ juce::String validateArrangement (const juce::var& json)
         if (octavePresent)
             return "Arrangement shimmer_octave must be omitted when shimmer is Off.";
     }
-    else if (! isIntegerWithin (octave, -documentOctaveLimit, documentOctaveLimit))
+    else if (! isIntegerWithin (octave, -portableOctaveLimit, portableOctaveLimit))
     {
         return "Arrangement shimmer_octave must be an integer from -4 to 4.";
     }
