@@ -100,6 +100,9 @@ TEST (PortableProjectValidation, SectionChecks)
 {
     const auto name256 = juce::String::repeatedString ("n", 256);
     const auto name257 = juce::String::repeatedString ("n", 257);
+    const juce::String euro (juce::CharPointer_UTF8 ("\xe2\x82\xac"));
+    const auto euros256Bytes = juce::String::repeatedString (euro, 85) + "n";    // 86 characters, 256 bytes
+    const auto euros258Bytes = juce::String::repeatedString (euro, 86);          // 86 characters, 258 bytes
 
     runCases ({
         { "section not an object", { setJsonAt ("sections/2", "\"Chorus\"") }, "Section 3 contains unsupported fields." },
@@ -110,6 +113,8 @@ TEST (PortableProjectValidation, SectionChecks)
         { "name not a string", { setAt ("sections/0/name", 7) }, "Section 1 has an invalid name." },
         { "name of 257 bytes", { setAt ("sections/0/name", name257) }, "Section 1 has an invalid name." },
         { "name of 256 bytes", { setAt ("sections/0/name", name256) }, {} },
+        { "name of 256 UTF-8 bytes", { setAt ("sections/0/name", euros256Bytes) }, {} },
+        { "name of 258 UTF-8 bytes", { setAt ("sections/0/name", euros258Bytes) }, "Section 1 has an invalid name." },
         { "progression missing", { removeAt ("sections/1/progression") }, "Section Verse has an invalid progression." },
         { "progression padded", { setAt ("sections/1/progression", " Dm7") }, "Section Verse has an invalid progression." },
         { "progression not a string", { setAt ("sections/1/progression", 4) }, "Section Verse has an invalid progression." },
