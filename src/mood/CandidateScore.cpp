@@ -1,5 +1,7 @@
 #include "mood/CandidateScore.h"
 
+#include "harmony/PitchClasses.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -24,12 +26,7 @@ int voiceLeadingDistance (std::vector<int> a, std::vector<int> b)
     auto sum = 2 * static_cast<int> (longer.size() - shorter.size());
 
     for (auto note : shorter)
-    {
-        auto nearest = std::numeric_limits<int>::max();
-        for (auto other : longer)
-            nearest = std::min (nearest, std::abs (note - other));
-        sum += nearest;
-    }
+        sum += nearestDistance (longer, note);
 
     return sum;
 }
@@ -64,7 +61,7 @@ float motionScore (const std::vector<ChordEvent>& events, const std::vector<Chor
                 ++topLeaps;
         }
 
-        const auto move = (((bassOf (slots[k]) - bassOf (slots[j])) % 12) + 12) % 12;
+        const auto move = pitchClass (bassOf (slots[k]) - bassOf (slots[j]));
 
         if (move == 0)
             ++heldBasses;

@@ -1,5 +1,8 @@
 #include "mood/ChordSuggestions.h"
 
+#include "harmony/NoteMath.h"
+#include "harmony/PitchClasses.h"
+
 #include "mood/HarmonicColour.h"
 #include "mood/MoodMenu.h"
 #include "mood/MoodTable.h"
@@ -8,29 +11,15 @@
 
 namespace
 {
-int wrap12 (int value)
-{
-    return ((value % 12) + 12) % 12;
-}
-
-int indexOf (const std::vector<int>& list, int value)
-{
-    const auto found = std::find (list.begin(), list.end(), value);
-    return found != list.end() ? static_cast<int> (found - list.begin()) : -1;
-}
-
 int countShared (const std::vector<int>& tones, const std::vector<int>& neighbour)
 {
-    return static_cast<int> (std::count_if (tones.begin(), tones.end(), [&] (int pc)
-    {
-        return std::find (neighbour.begin(), neighbour.end(), pc) != neighbour.end();
-    }));
+    return static_cast<int> (std::count_if (tones.begin(), tones.end(), [&] (int pc) { return NoteMath::contains (neighbour, pc); }));
 }
 
 /** The neighbour's degree in the scale, -1 when there is no neighbour or it lies outside the scale. */
 int neighbourDegree (const std::vector<int>& scale, int root)
 {
-    return root >= 0 ? indexOf (scale, wrap12 (root)) : -1;
+    return root >= 0 ? degreeOfInterval (scale, pitchClass (root)) : -1;
 }
 
 std::vector<int> neighbourTones (int root, const juce::String& quality)
@@ -68,7 +57,6 @@ std::vector<ChordSuggestion> MoodTable::suggestChords (const SuggestionContext& 
     const auto previousTones = neighbourTones (context.previousRoot, context.previousQuality);
     const auto nextTones = neighbourTones (context.nextRoot, context.nextQuality);
     const auto& recent = context.recentDegrees;
-    const auto scaleSize = static_cast<int> (profile->scaleIntervals.size());
 
     std::vector<ChordSuggestion> ranked;
 
@@ -76,7 +64,7 @@ std::vector<ChordSuggestion> MoodTable::suggestChords (const SuggestionContext& 
     {
         ChordSuggestion entry;
         entry.degree = d;
-        entry.rootOffset = profile->scaleIntervals[(size_t) (((d % scaleSize) + scaleSize) % scaleSize)];
+        entry.rootOffset = scaleIntervalAt (*profile, d);
 
         const auto weight = d < (int) profile->degreeWeights.size() ? profile->degreeWeights[(size_t) d] : 0.5f;
         const auto P = previousDegree >= 0 ? transitionWeight (*profile, previousDegree, d) : 0.0f;
@@ -153,8 +141,7 @@ std::vector<ChordSuggestion> MoodTable::suggestChords (const SuggestionContext& 
 
     const auto isTaken = [&] (int root)
     {
-        return std::find (leadingRoots.begin(), leadingRoots.end(), root) != leadingRoots.end()
-            || root == context.previousRoot;
+        return NoteMath::contains (leadingRoots, root) || root == context.previousRoot;
     };
 
     std::vector<ChordSuggestion> inserted;
@@ -178,7 +165,7 @@ std::vector<ChordSuggestion> MoodTable::suggestChords (const SuggestionContext& 
                 continue;
 
             ChordSuggestion entry;
-            entry.degree = indexOf (profile->scaleIntervals, candidate.rootOffset);
+            entry.degree = degreeOfInterval (profile->scaleIntervals, candidate.rootOffset);
             entry.rootOffset = candidate.rootOffset;
             entry.quality = candidate.quality;
             entry.role = SuggestionRole::ChromaticMediant;
@@ -196,12 +183,12 @@ std::vector<ChordSuggestion> MoodTable::suggestChords (const SuggestionContext& 
             if (formula.empty())
                 continue;
 
-            const auto root = wrap12 (formula.back().rootOffset);
+            const auto root = pitchClass (formula.back().rootOffset);
             if (isTaken (root) || root == mediantRoot)
                 continue;
 
             ChordSuggestion entry;
-            entry.degree = indexOf (profile->scaleIntervals, root);
+            entry.degree = degreeOfInterval (profile->scaleIntervals, root);
             entry.rootOffset = root;
             entry.quality = formula.back().quality;
             entry.role = SuggestionRole::SignatureCadence;

@@ -1,6 +1,8 @@
 #include "mood/HarmonicColour.h"
 
 #include "harmony/ChordEngine.h"
+#include "harmony/NoteMath.h"
+#include "harmony/PitchClasses.h"
 #include "mood/MoodMenu.h"
 
 #include <algorithm>
@@ -8,30 +10,7 @@
 
 namespace
 {
-int wrap12 (int value)
-{
-    return ((value % 12) + 12) % 12;
-}
-
-bool holds (const std::vector<int>& list, int value)
-{
-    return std::find (list.begin(), list.end(), value) != list.end();
-}
-
-int indexOf (const std::vector<int>& list, int value)
-{
-    const auto found = std::find (list.begin(), list.end(), value);
-    return found != list.end() ? static_cast<int> (found - list.begin()) : -1;
-}
-
-int scaleEntry (const MoodProfile& profile, int degree)
-{
-    const auto n = static_cast<int> (profile.scaleIntervals.size());
-    if (n == 0)
-        return 0;
-
-    return profile.scaleIntervals[(size_t) (((degree % n) + n) % n)];
-}
+using NoteMath::contains;
 
 /** Every quality the mood uses, degrees ascending, each list in order. */
 juce::StringArray allQualities (const MoodProfile& profile)
@@ -75,33 +54,33 @@ void MoodTable::insertSignatureCadence (std::vector<ChordSlot>& slots, const Moo
     {
         auto& slot = slots[start + i];
         slot.fixed = true;
-        slot.rootOffset = wrap12 (formula[i].rootOffset);
-        slot.degree = indexOf (profile.scaleIntervals, slot.rootOffset);
+        slot.rootOffset = pitchClass (formula[i].rootOffset);
+        slot.degree = degreeOfInterval (profile.scaleIntervals, slot.rootOffset);
         slot.quality = formula[i].quality;
     }
 }
 
 //==============================================================================
-void addBassChoice (std::vector<BassChoice>& choices, int pitchClass, float cost)
+void addBassChoice (std::vector<BassChoice>& choices, int note, float cost)
 {
-    pitchClass = wrap12 (pitchClass);
+    const auto pc = pitchClass (note);
 
     for (auto& choice : choices)
     {
-        if (choice.pitchClass == pitchClass)
+        if (choice.pitchClass == pc)
         {
             choice.cost = std::min (choice.cost, cost);
             return;
         }
     }
 
-    choices.push_back ({ pitchClass, cost });
+    choices.push_back ({ pc, cost });
 }
 
 std::vector<BassChoice> bassChoicesForSlot (const ChordSlot& slot, const MoodProfile& profile,
                                             int keyPitchClass, bool first)
 {
-    const auto root = wrap12 (keyPitchClass + slot.rootOffset);
+    const auto root = pitchClass (keyPitchClass + slot.rootOffset);
     std::vector<BassChoice> choices { { root, 0.0f } };
 
     if (first || slot.marker != HarmonicMarker::None)
@@ -112,22 +91,22 @@ std::vector<BassChoice> bassChoicesForSlot (const ChordSlot& slot, const MoodPro
         const auto options = profile.slashBassOptions.find (slot.degree);
         if (options != profile.slashBassOptions.end())
             for (const auto& option : options->second)
-                addBassChoice (choices, keyPitchClass + scaleEntry (profile, option.bassDegree),
+                addBassChoice (choices, keyPitchClass + scaleIntervalAt (profile, option.bassDegree),
                                (1.0f - option.weight) * 0.6f + 0.2f);
     }
 
     const auto intervals = qualityIntervals (slot.quality);
 
-    if (holds (intervals, 4))
+    if (contains (intervals, 4))
         addBassChoice (choices, root + 4, 0.9f);
-    else if (holds (intervals, 3))
+    else if (contains (intervals, 3))
         addBassChoice (choices, root + 3, 0.9f);
 
     if (profile.slashBassLine == 3)
     {
-        if (holds (intervals, 10))
+        if (contains (intervals, 10))
             addBassChoice (choices, root + 10, 1.1f);
-        else if (holds (intervals, 11))
+        else if (contains (intervals, 11))
             addBassChoice (choices, root + 11, 1.1f);
     }
 
@@ -139,7 +118,7 @@ std::vector<BassChoice> bassChoicesForSlot (const ChordSlot& slot, const MoodPro
 
 float bassMotionCost (int from, int to, int bassLineKind)
 {
-    const auto k = wrap12 (to - from);
+    const auto k = pitchClass (to - from);
     const auto step = k > 6 ? k - 12 : k;
     const auto size = std::abs (step);
 
@@ -229,17 +208,17 @@ void MoodTable::assignSlashBasses (std::vector<ChordSlot>& slots, const MoodProf
     for (auto i = lastSlot + 1; i-- > 0;)
     {
         auto& slot = slots[i];
-        const auto pitchClass = choices[i][(size_t) chosen].pitchClass;
+        const auto bass = choices[i][(size_t) chosen].pitchClass;
 
-        if (pitchClass == wrap12 (keyPitchClass + slot.rootOffset))
+        if (bass == pitchClass (keyPitchClass + slot.rootOffset))
         {
             slot.slashBass = {};
             slot.bassOffset = -1;
         }
         else
         {
-            slot.slashBass = noteNameSharp (pitchClass);
-            slot.bassOffset = wrap12 (pitchClass - keyPitchClass);
+            slot.slashBass = noteNameSharp (bass);
+            slot.bassOffset = pitchClass (bass - keyPitchClass);
         }
 
         if (i > 0)
@@ -346,10 +325,10 @@ NeoRiemannianTriad neoRiemannianStep (NeoRiemannianTriad triad, juce::juce_wchar
 {
     switch (letter)
     {
-        case 'L': return { wrap12 (triad.root + (triad.minor ? 8 : 4)), ! triad.minor };
-        case 'P': return { wrap12 (triad.root), ! triad.minor };
-        case 'R': return { wrap12 (triad.root + (triad.minor ? 3 : 9)), ! triad.minor };
-        default:  return { wrap12 (triad.root), triad.minor };
+        case 'L': return { pitchClass (triad.root + (triad.minor ? 8 : 4)), ! triad.minor };
+        case 'P': return { pitchClass (triad.root), ! triad.minor };
+        case 'R': return { pitchClass (triad.root + (triad.minor ? 3 : 9)), ! triad.minor };
+        default:  return { pitchClass (triad.root), triad.minor };
     }
 }
 
@@ -366,13 +345,13 @@ juce::String mediantQuality (const MoodProfile& profile, int root, bool minor,
     {
         const auto intervals = qualityIntervals (quality);
 
-        if (! holds (intervals, ownThird) || holds (intervals, otherThird))
+        if (! contains (intervals, ownThird) || contains (intervals, otherThird))
             continue;
-        if (holds (intervals, 6) && ! holds (intervals, 7))
+        if (contains (intervals, 6) && ! contains (intervals, 7))
             continue;
 
         auto score = commonToneRatio (previousPitchClasses, chordPitchClasses (root, quality));
-        if (! minor && holds (intervals, 10))
+        if (! minor && contains (intervals, 10))
             score -= 0.5f;
 
         if (! found || score > bestScore)
@@ -396,9 +375,9 @@ std::vector<MediantCandidate> mediantCandidates (const MoodProfile& profile, int
     static constexpr Path paths[] { { "LP", 1.0f }, { "PL", 1.0f }, { "RP", 0.8f }, { "PR", 0.8f }, { "PLP", 0.6f } };
 
     const auto intervals = qualityIntervals (previousQuality);
-    const auto minor = holds (intervals, 3) && ! holds (intervals, 4);
+    const auto minor = contains (intervals, 3) && ! contains (intervals, 4);
     const auto previousPitchClasses = chordPitchClasses (previousRootOffset, previousQuality);
-    const auto start = wrap12 (previousRootOffset);
+    const auto start = pitchClass (previousRootOffset);
 
     std::vector<MediantCandidate> result;
 
@@ -411,11 +390,11 @@ std::vector<MediantCandidate> mediantCandidates (const MoodProfile& profile, int
         if (triad.root == start)
             continue;
 
-        const auto third = wrap12 (triad.root + (triad.minor ? 3 : 4));
+        const auto third = pitchClass (triad.root + (triad.minor ? 3 : 4));
         float fit = 0.3f;
-        if (! holds (profile.scaleIntervals, triad.root))
+        if (! contains (profile.scaleIntervals, triad.root))
             fit = 1.5f;
-        else if (! holds (profile.scaleIntervals, third))
+        else if (! contains (profile.scaleIntervals, third))
             fit = 1.0f;
 
         auto weight = path.weight * fit;

@@ -40,7 +40,7 @@ std::vector<MediantCandidate> mediantCandidates (const MoodProfile& profile, int
                                                  const juce::String& previousQuality);
 
 /** Adds a bass choice, or lowers the cost of the same pitch class already offered. */
-void addBassChoice (std::vector<BassChoice>& choices, int pitchClass, float cost);
+void addBassChoice (std::vector<BassChoice>& choices, int note, float cost);
 
 /** The basses a slot may take before random jitter: its root first, then the mood's slash basses,
     the third, a seventh on descending lines and the tonic pedal on pedal lines. */

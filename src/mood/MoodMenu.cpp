@@ -1,5 +1,8 @@
 #include "mood/MoodMenu.h"
 
+#include "harmony/NoteMath.h"
+#include "harmony/PitchClasses.h"
+
 #include "mood/MoodTable.h"
 
 #include <algorithm>
@@ -7,11 +10,6 @@
 
 namespace
 {
-int wrap12 (int value)
-{
-    return ((value % 12) + 12) % 12;
-}
-
 const std::map<int, float>& genericIntervalWeights()
 {
     static const std::map<int, float> weights { { 0, 1.0f }, { 5, 0.9f }, { 7, 0.9f }, { 8, 0.8f },
@@ -86,7 +84,7 @@ juce::String slashChordTip (const juce::String& moodName)
 
 float rootMotionWeight (int interval)
 {
-    switch (wrap12 (interval))
+    switch (pitchClass (interval))
     {
         case 5:           return 1.0f;
         case 8: case 9:   return 0.75f;
@@ -105,7 +103,7 @@ juce::String seventhQuality (const std::vector<int>& scaleIntervals, int degree)
 
     const auto above = [&] (int steps)
     {
-        return wrap12 (scaleIntervals[(size_t) ((degree + steps) % 7)] - scaleIntervals[(size_t) degree]);
+        return pitchClass (scaleIntervals[(size_t) ((degree + steps) % 7)] - scaleIntervals[(size_t) degree]);
     };
 
     const auto third = above (2), fifth = above (4), seventh = above (6);
@@ -130,7 +128,7 @@ MoodProfile makeGenericProfile (const std::vector<int>& scaleIntervals)
 
     for (int i = 0; i < n; ++i)
     {
-        profile.degreeWeights.push_back (weights.at (wrap12 (scaleIntervals[(size_t) i])));
+        profile.degreeWeights.push_back (weights.at (pitchClass (scaleIntervals[(size_t) i])));
 
         const auto quality = seventhQuality (scaleIntervals, i);
         if (quality.isNotEmpty())
@@ -153,14 +151,9 @@ MoodProfile makeGenericProfile (const std::vector<int>& scaleIntervals)
         profile.degreeTransitions[i] = others;
     }
 
-    const auto holds = [&] (int interval)
-    {
-        return std::find (scaleIntervals.begin(), scaleIntervals.end(), interval) != scaleIntervals.end();
-    };
-
-    if (holds (4))
+    if (NoteMath::contains (scaleIntervals, 4))
         profile.signatureCadences = { { { 8, "maj7" }, { 10, "add9" } }, { { 5, "m7" }, { 10, "9" } } };
-    else if (holds (3))
+    else if (NoteMath::contains (scaleIntervals, 3))
         profile.signatureCadences = { { { 8, "maj7" }, { 10, "6" } }, { { 8, "maj7" }, { 7, "7" } } };
 
     return profile;
@@ -169,5 +162,5 @@ MoodProfile makeGenericProfile (const std::vector<int>& scaleIntervals)
 juce::String noteNameSharp (int pitchClass)
 {
     static const juce::StringArray names { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    return names[wrap12 (pitchClass)];
+    return names[::pitchClass (pitchClass)];
 }

@@ -1,6 +1,8 @@
 #include "mood/MoodTable.h"
 
 #include "harmony/ChordEngine.h"
+#include "harmony/NoteMath.h"
+#include "harmony/PitchClasses.h"
 
 #include <algorithm>
 
@@ -99,7 +101,7 @@ std::vector<int> usableDegrees (const MoodProfile& profile)
     std::vector<int> result;
 
     for (auto d : profile.allowedDegrees)
-        if (d >= 0 && d < n && std::find (result.begin(), result.end(), d) == result.end())
+        if (d >= 0 && d < n && ! NoteMath::contains (result, d))
             result.push_back (d);
 
     if (result.empty())
@@ -132,8 +134,8 @@ std::vector<int> chordPitchClasses (int rootOffset, const juce::String& quality)
 
     for (auto interval : qualityIntervals (quality))
     {
-        const auto pc = (((rootOffset + interval) % 12) + 12) % 12;
-        if (std::find (result.begin(), result.end(), pc) == result.end())
+        const auto pc = pitchClass (rootOffset + interval);
+        if (! NoteMath::contains (result, pc))
             result.push_back (pc);
     }
 
@@ -147,10 +149,22 @@ float commonToneRatio (const std::vector<int>& a, const std::vector<int>& b)
 
     int shared = 0;
     for (auto x : a)
-        if (std::find (b.begin(), b.end(), x) != b.end())
+        if (NoteMath::contains (b, x))
             ++shared;
 
     return static_cast<float> (shared) / static_cast<float> (std::min (a.size(), b.size()));
+}
+
+int scaleIntervalAt (const MoodProfile& profile, int degree)
+{
+    const auto n = static_cast<int> (profile.scaleIntervals.size());
+    return n == 0 ? 0 : profile.scaleIntervals[(size_t) (((degree % n) + n) % n)];
+}
+
+int degreeOfInterval (const std::vector<int>& scaleIntervals, int interval)
+{
+    const auto found = std::find (scaleIntervals.begin(), scaleIntervals.end(), interval);
+    return found != scaleIntervals.end() ? static_cast<int> (found - scaleIntervals.begin()) : -1;
 }
 
 std::vector<int> degreeKeys (const std::vector<ChordSlot>& slots)

@@ -151,5 +151,11 @@ std::vector<int> chordPitchClasses (int rootOffset, const juce::String& quality)
 /** The share of a's entries found in b, over the smaller size; 0 when either is empty. */
 float commonToneRatio (const std::vector<int>& a, const std::vector<int>& b);
 
+/** The interval of a degree wrapped into the scale (negative degrees too); 0 for an empty scale. */
+int scaleIntervalAt (const MoodProfile& profile, int degree);
+
+/** The degree whose interval is `interval`, or -1 when the scale doesn't hold it. */
+int degreeOfInterval (const std::vector<int>& scaleIntervals, int interval);
+
 /** The keys progressions are compared by: the degree, or 100 + root for a closing-formula chord. */
 std::vector<int> degreeKeys (const std::vector<ChordSlot>& slots);
