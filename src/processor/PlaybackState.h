@@ -1,0 +1,132 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+/** The audio thread's playback records. Fields another thread reads without a lock are atomics
+    with relaxed ordering unless stated; everything else belongs to the audio thread and to the
+    host callbacks prepareToPlay and releaseResources, which never run beside processBlock. */
+
+/** One (channel, note) pair, ordered by channel, then note. */
+struct NotePair
+{
+    int channel = 0;
+    int note = 0;
+
+    bool operator== (const NotePair& other) const noexcept { return channel == other.channel && note == other.note; }
+    bool operator!= (const NotePair& other) const noexcept { return ! operator== (other); }
+    bool operator< (const NotePair& other) const noexcept
+    {
+        return channel != other.channel ? channel < other.channel : note < other.note;
+    }
+};
+
+/** A list of note pairs with a fixed capacity, so the audio thread never allocates for it.
+    Adding past the capacity drops the pair: a chord never comes near it. */
+template <size_t Capacity>
+class FixedNotePairs
+{
+public:
+    int size() const noexcept                { return count; }
+    bool isEmpty() const noexcept            { return count == 0; }
+    static constexpr int capacity() noexcept { return (int) Capacity; }
+    void clear() noexcept                    { count = 0; }
+
+    const NotePair* begin() const noexcept { return pairs.data(); }
+    const NotePair* end() const noexcept   { return pairs.data() + count; }
+    const NotePair& operator[] (int index) const noexcept { return pairs[(size_t) index]; }
+
+    /** Appends; false when full. */
+    bool add (NotePair pair) noexcept
+    {
+        if (count >= (int) Capacity)
+            return false;
+
+        pairs[(size_t) count++] = pair;
+        return true;
+    }
+
+    /** Appends unless the pair is already there; false when full. */
+    bool addIfNotAlreadyThere (NotePair pair) noexcept
+    {
+        return contains (pair) || add (pair);
+    }
+
+    bool contains (NotePair pair) const noexcept
+    {
+        return std::find (begin(), end(), pair) != end();
+    }
+
+private:
+    std::array<NotePair, Capacity> pairs {};
+    int count = 0;
+};
+
+/** Chord notes a block may hold sounding at once. */
+constexpr size_t maxSoundingChordNotes = 256;
+/** Notes one preview request may sound. */
+constexpr size_t maxPreviewNotes = 32;
+
+/** Transport values the audio thread publishes for the editor. */
+struct PlaybackInfo
+{
+    std::atomic<bool> isPlaying { false };
+    std::atomic<double> bpm { 120.0 };
+    std::atomic<double> ppqPosition { 0.0 };
+    std::atomic<double> positionBars { 0.0 };   // position inside the playing section, in bars
+};
+
+/** The playhead the editor draws, published by a sequence counter that is odd while written. */
+struct TransportSnapshot
+{
+    std::atomic<int> sequence { 0 };
+    std::atomic<int> sectionIndex { -1 };
+    std::atomic<double> positionBeats { -1.0 };
+    std::atomic<double> sectionLengthBeats { 0.0 };
+    std::atomic<double> beatsPerSecond { 0.0 };
+    std::atomic<double> blockSeconds { 0.0 };
+    std::atomic<double> timestampMs { 0.0 };
+};
+
+/** One chord preview as the editor asks for it. */
+struct PreviewRequest
+{
+    std::array<int, maxPreviewNotes> channel {};
+    std::array<int, maxPreviewNotes> note {};
+    int count = 0;
+    int velocity = 100;
+    bool stop = true;
+    juce::int64 sequence = 0;
+};
+
+/** The two-slot hand-over of preview requests from the message thread to the audio thread. */
+struct PreviewBuffer
+{
+    std::array<PreviewRequest, 2> slots;
+    std::atomic<int> readSlot { 0 };
+    std::atomic<juce::int64> writeSequence { 0 };
+    juce::int64 handledSequence = 0;   // audio thread only
+};
+
+/** Which section plays, where it started and what follows. The message thread steers it only through
+    the three one-shot requests, which the audio thread takes by exchange. */
+struct SectionTransport
+{
+    std::atomic<int> playingIndex { -1 };     // published; reset to -1 by model replacements
+    int current = -1;
+    int queued = -1;
+    bool advance = false;
+    std::atomic<int> queueRequest { -1 };
+    std::atomic<int> advanceRequest { -1 };
+    std::atomic<int> jumpRequest { -1 };
+    std::atomic<int> nextIndex { -1 };        // published
+    std::atomic<double> beatsToNext { -1.0 }; // published
+    int lastParameterStep = -1;
+    double sectionStartPpq = 0.0;
+    double lastPpq = -1.0;
+    std::atomic<bool> sectionChanged { false };
+};
