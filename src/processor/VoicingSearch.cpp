@@ -1,5 +1,7 @@
 #include "processor/VoicingSearch.h"
 
+#include "harmony/PitchClasses.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -9,11 +11,6 @@ namespace VoicingSearch
 {
 namespace
 {
-    int pitchClassOf (int note)
-    {
-        return ((note % 12) + 12) % 12;
-    }
-
     int clampNote (int note)
     {
         return std::clamp (note, 0, 127);
@@ -24,9 +21,9 @@ namespace
         return std::find (notes.begin(), notes.end(), note) != notes.end();
     }
 
-    bool containsPitchClass (const Notes& notes, int pitchClass)
+    bool containsPitchClass (const Notes& notes, int wanted)
     {
-        return std::any_of (notes.begin(), notes.end(), [pitchClass] (int n) { return pitchClassOf (n) == pitchClass; });
+        return std::any_of (notes.begin(), notes.end(), [wanted] (int n) { return pitchClass (n) == wanted; });
     }
 
     // Callers pass ascending lists.
@@ -130,7 +127,7 @@ Notes fitToOctave (const Notes& notes, int anchor)
     Notes moved (notes);
     for (auto& n : moved)
         if (n >= 0 && n <= 127)
-            n = clampNote (pitchClassOf (n) + anchor);
+            n = clampNote (pitchClass (n) + anchor);
     return normaliseNotes (moved);
 }
 
@@ -152,7 +149,7 @@ Notes fitNotesToWindow (const Notes& notes, int low, int width)
         while (n >= high && n - 12 >= 0)
             n -= 12;
         if ((n < low || n >= high) && n >= 0 && n <= 127)
-            n = clampNote (pitchClassOf (n) + low);
+            n = clampNote (pitchClass (n) + low);
     }
     return normaliseNotes (moved);
 }
@@ -209,7 +206,7 @@ double voicingMovement (const Notes& nextIn, const Notes& previousIn, bool topTe
         {
             Notes below;
             for (auto n : a)
-                if (! containsPitchClass (b, pitchClassOf (n)) && n < highest)
+                if (! containsPitchClass (b, pitchClass (n)) && n < highest)
                     below.push_back (highest - n);
 
             if (nB < nA)
@@ -247,7 +244,7 @@ double voicingTransitionCost (const Notes& next, const Notes& previous)
     {
         if (contains (previous, n))
             ++held;
-        else if (containsPitchClass (previous, pitchClassOf (n)))
+        else if (containsPitchClass (previous, pitchClass (n)))
             ++moved;
     }
 
