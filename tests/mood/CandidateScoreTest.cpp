@@ -1,5 +1,7 @@
 #include "mood/CandidateScore.h"
 
+#include "MoodTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,17 +17,6 @@ MoodProfile plainProfile()
     p.scaleIntervals = { 0, 2, 4, 5, 7, 9, 11 };
     p.slashBassLine = 0;
     return p;
-}
-
-ChordSlot slot (int degree, int root, const char* quality, int phrase = 0)
-{
-    ChordSlot s;
-    s.degree = degree;
-    s.rootOffset = root;
-    s.quality = quality;
-    s.bars = 1.0f;
-    s.phrase = phrase;
-    return s;
 }
 
 ChordSlot cadenceSlot (int root, const char* quality)

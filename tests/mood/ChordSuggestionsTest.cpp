@@ -1,4 +1,5 @@
 #include "mood/MoodTable.h"
+#include "MoodTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,20 +34,6 @@ void expectRanking (const std::vector<ChordSuggestion>& actual, const std::vecto
     }
 }
 
-/** F maj7 before, C maj9 after (the tonic), degrees 0 then 3 just played. */
-SuggestionContext auroraContext()
-{
-    SuggestionContext c;
-    c.moodName = "Aurora";
-    c.scaleIntervals = majorScale;
-    c.previousRoot = 5;
-    c.previousQuality = "maj7";
-    c.nextRoot = 0;
-    c.nextQuality = "maj9";
-    c.recentDegrees = { 0, 3 };
-    c.maxCount = 7;
-    return c;
-}
 } // namespace
 
 TEST (ChordSuggestions, FullRankingInAMoodsScale)
@@ -59,7 +46,7 @@ TEST (ChordSuggestions, FullRankingInAMoodsScale)
     // E: 4 + 6 + 3.6 + 1.8, m (1/3 + 1, sus4 ties) -> 48.7333.
     // Mediants of F maj7 weighted by shared tones: Db maj9 2.55 leads; Aurora's closing formula ends on Bb add9.
     MoodTable table (1u);
-    expectRanking (table.suggestChords (auroraContext()),
+    expectRanking (table.suggestChords (auroraEditContext()),
                    { { 4, 7, "7sus4", SuggestionRole::ResolvesHome, 3, true, 197.25 },
                      { 1, 2, "m9", SuggestionRole::ResolvesHome, 4, false, 160.0 },
                      { 0, 0, "maj9", SuggestionRole::FollowsPrevious, 5, true, 139.1 },
@@ -146,7 +133,7 @@ TEST (ChordSuggestions, ProfileChoiceCountAndInsertedPlaces)
     MoodTable table (1u);
 
     // "Space" is Lydian: on the Major scale the first mood by name with that scale (Aurora) ranks instead.
-    auto c = auroraContext();
+    auto c = auroraEditContext();
     const auto asAurora = table.suggestChords (c);
     c.moodName = "Space";
     const auto asSpace = table.suggestChords (c);
@@ -216,8 +203,8 @@ TEST (ChordSuggestions, AnswersDependOnlyOnTheContext)
     const auto historyBefore = a.history;
     const auto firstDraw = MoodTable (1u).random();
 
-    const auto fromA = a.suggestChords (auroraContext());
-    const auto fromB = b.suggestChords (auroraContext());
+    const auto fromA = a.suggestChords (auroraEditContext());
+    const auto fromB = b.suggestChords (auroraEditContext());
 
     ASSERT_EQ (fromA.size(), fromB.size());
     for (size_t i = 0; i < fromA.size(); ++i)

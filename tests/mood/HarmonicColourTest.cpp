@@ -1,21 +1,12 @@
 #include "mood/HarmonicColour.h"
 #include "mood/MoodMenu.h"
 
+#include "MoodTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-ChordSlot slot (int degree, int root, const char* quality, int phrase = 0)
-{
-    ChordSlot s;
-    s.degree = degree;
-    s.rootOffset = root;
-    s.quality = quality;
-    s.bars = 1.0f;
-    s.phrase = phrase;
-    return s;
-}
-
 MoodProfile profileWithQualities (juce::StringArray qualities)
 {
     MoodProfile p;

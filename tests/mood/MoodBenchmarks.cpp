@@ -1,5 +1,6 @@
 #include "mood/MoodMenu.h"
 #include "mood/MoodTable.h"
+#include "MoodTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,26 +13,13 @@ juce::String moodAt (int index)
     return moods[index];
 }
 
-SuggestionContext editedPosition()
-{
-    SuggestionContext c;
-    c.moodName = "Aurora";
-    c.scaleIntervals = { 0, 2, 4, 5, 7, 9, 11 };
-    c.previousRoot = 5;
-    c.previousQuality = "maj7";
-    c.nextRoot = 0;
-    c.nextQuality = "maj9";
-    c.recentDegrees = { 0, 3 };
-    c.maxCount = 7;
-    return c;
-}
 } // namespace
 
 // Goal: well under 2 ms, so the popover's buttons fill while it opens.
 static void suggestChordsWithNeighbours (benchmark::State& state)
 {
     MoodTable table (1u);
-    const auto context = editedPosition();
+    const auto context = auroraEditContext();
     for (auto _ : state)
         benchmark::DoNotOptimize (table.suggestChords (context));
 }

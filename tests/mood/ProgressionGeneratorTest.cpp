@@ -441,7 +441,7 @@ TEST (ProgressionGenerator, EdgesOfTheInput)
     // An invalid key plays in C but the section keeps the text.
     const auto h = table.generateMoodSection ("Aurora", "H", 4, {});
     EXPECT_EQ (h.rootKey, juce::String ("H"));
-    EXPECT_TRUE (h.progression.startsWith ("C")) << h.progression;
+    EXPECT_TRUE (h.progression.startsWith ("C") && ! h.progression.startsWith ("C#")) << h.progression;
 
     // Seven generations leave the six most recent.
     std::vector<std::vector<int>> recent;
