@@ -279,6 +279,14 @@ TEST (HarmonicColour, OptionsAppliedThroughSeededTables)
         EXPECT_EQ (slots[0].marker, HarmonicMarker::None);
         EXPECT_EQ (slots[1].marker, HarmonicMarker::None);
 
+        // When the dominant after the fifth of fifth is the last chord, the tritone's search (which looks
+        // only at markers) still takes it: D7{V/V} Db7{TT} back to C, the familiar V/V - subV - I.
+        std::vector<ChordSlot> endsOnDominant { slot (0, 0, "maj9"), slot (5, 9, "m7"), slot (1, 2, "m9"), slot (4, 7, "9") };
+        table.applyHarmonicOptions (endsOnDominant, aurora, { true, true, false, false });
+        EXPECT_EQ (endsOnDominant[2].marker, HarmonicMarker::FifthOfFifth);
+        EXPECT_EQ (endsOnDominant[3].marker, HarmonicMarker::TritoneSub);
+        EXPECT_EQ (endsOnDominant[3].rootOffset, 1);
+
         // A tritone may replace the closing formula's last chord, which then loses its fixed flag.
         std::vector<ChordSlot> cadence { slot (0, 0, "maj9"), slot (5, 9, "m7"), slot (3, 5, "maj7"),
                                          slot (-1, 8, "maj7"), slot (-1, 10, "add9") };
