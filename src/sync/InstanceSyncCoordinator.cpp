@@ -409,10 +409,9 @@ ParsedLeaderFile InstanceSyncCoordinator::parseLeaderFile (const juce::String& t
         // The split text is the payload's own text only when the payload is the last member.
         if (headerOnly)
             result.payloadText = payloadText;
-        else if (auto* whole = parsed.getDynamicObject())
-            if (auto* header = SyncFileFormat::parseObject (headerText).getDynamicObject())
-                if (header->getProperties().size() + 1 == whole->getProperties().size())
-                    result.payloadText = payloadText;
+        else if (const auto header = SyncFileFormat::parseObject (headerText); header.isObject())
+            if (header.getDynamicObject()->getProperties().size() + 1 == parsed.getDynamicObject()->getProperties().size())
+                result.payloadText = payloadText;
     }
 
     return result;
