@@ -1,5 +1,12 @@
 #include "processor/VeltraneProcessor.h"
 
+#include "processor/SavedState.h"
+#include "processor/SectionBank.h"
+#include "processor/SectionCompiler.h"
+#include "processor/VeltraneSectionParameter.h"
+
+#include <cmath>
+
 namespace
 {
     bool hasAudioBusFor (juce::AudioProcessor::WrapperType wrapper)
@@ -9,6 +16,11 @@ namespace
             || wrapper == W::wrapperType_AudioUnit || wrapper == W::wrapperType_AudioUnitv3
             || wrapper == W::wrapperType_Standalone;
     }
+
+    constexpr int followerMode = 2;
+    constexpr int maxVoicing = 6, smoothVoicing = 2, maxLayerMode = 6, maxSyncMode = 2;
+
+    int slotOf (TreeParameter p) noexcept { return (int) p; }
 }
 
 VeltraneProcessor::BusesProperties VeltraneProcessor::makeBusesProperties (WrapperType wrapper)
@@ -24,18 +36,103 @@ bool VeltraneProcessor::isMidiEffectFor (WrapperType wrapper)
     return ! hasAudioBusFor (wrapper);
 }
 
+//==============================================================================
 VeltraneProcessor::VeltraneProcessor()
-    : AudioProcessor (makeBusesProperties (juce::PluginHostType::getPluginLoadedAs()))
+    : AudioProcessor (makeBusesProperties (juce::PluginHostType::getPluginLoadedAs())),
+      parameters (*this, nullptr, StateKeys::stateType, createParameterLayout()),
+      generationThread (banks,
+                        [this] (PersistentState& copy, juce::int64& revision) { makeGenerationRequest (copy, revision); },
+                        compileSectionBank)
 {
+    for (auto& slot : pendingParameterValues)
+        slot.store (-1);
+
+    const auto choice = [this] (const char* id) { return dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter (id)); };
+    const auto toggle = [this] (const char* id) { return dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (id)); };
+    syncModeParameter = choice (ParameterIds::syncMode);
+    outputLayerModeParameter = choice (ParameterIds::outputLayerMode);
+    bassLegatoParameter = toggle (ParameterIds::bassLegato);
+    bodyLegatoParameter = toggle (ParameterIds::bodyLegato);
+    shimmerLegatoParameter = toggle (ParameterIds::shimmerLegato);
+    bodyVoicingParameter = choice (ParameterIds::bodyVoicing);
+    shimmerVoicingParameter = choice (ParameterIds::shimmerVoicing);
+
+    auto section = std::make_unique<VeltraneSectionParameter> (*this);
+    sectionParameter = section.get();
+    addParameter (section.release());
+
+    {
+        const juce::ScopedLock lock (modelLock);
+
+        if (! parameters.state.isValid())
+            parameters.state = juce::ValueTree (StateKeys::stateType);
+
+        storePersistentState();
+    }
+
+    // The first bank is compiled here, so readers and playback never see no bank.
+    {
+        PersistentState copy;
+        juce::int64 revision = 0;
+        makeGenerationRequest (copy, revision);
+        auto bank = std::make_shared<CompiledSectionBank> (compileSectionBank (copy, banks.latestRequest(), nullptr,
+                                                                               [] { return false; }));
+        bank->stateRevision = revision;
+        installSectionBank (std::move (bank));
+    }
+
+    pushStateToParameters (false);
+
+    for (auto* id : treeParameterIds())
+        parameters.addParameterListener (id, this);
+
+    generationThread.startThread();
+    startTimer (automationIntervalMs);
 }
 
-VeltraneProcessor::~VeltraneProcessor() = default;
+VeltraneProcessor::~VeltraneProcessor()
+{
+    stopTimer();
 
+    for (auto* id : treeParameterIds())
+        parameters.removeParameterListener (id, this);
+
+    generationThread.stop();
+}
+
+//==============================================================================
 const juce::String VeltraneProcessor::getName() const { return "Veltrane"; }
 
-void VeltraneProcessor::prepareToPlay (double, int) {}
+void VeltraneProcessor::prepareToPlay (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    forgetSoundingNotes();
+    sectionTransport.queueRequest.store (-1, std::memory_order_relaxed);
+    sectionTransport.lastPpq = -1.0;
+}
 
-void VeltraneProcessor::releaseResources() {}
+void VeltraneProcessor::releaseResources()
+{
+    forgetSoundingNotes();
+    sectionTransport.queueRequest.store (-1, std::memory_order_relaxed);
+}
+
+void VeltraneProcessor::forgetSoundingNotes() noexcept
+{
+    // A host that re-prepares mid-note would otherwise leave those notes hanging on the instrument.
+    for (const auto& pair : soundingNotes)
+        pendingNoteOffs.addIfNotAlreadyThere (pair);
+
+    for (const auto& pair : previewSoundingNotes)
+        pendingNoteOffs.addIfNotAlreadyThere (pair);
+
+    soundingNotes.clear();
+    previewSoundingNotes.clear();
+    lastChordIndex = -1;
+    lastLayerMode = -1;
+    lastSnapshotId.store (0, std::memory_order_relaxed);
+    anyNoteSounding.store (false, std::memory_order_relaxed);
+}
 
 void VeltraneProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&)
 {
@@ -60,5 +157,484 @@ void VeltraneProcessor::setCurrentProgram (int) {}
 const juce::String VeltraneProcessor::getProgramName (int) { return "Default"; }
 void VeltraneProcessor::changeProgramName (int, const juce::String&) {}
 
-void VeltraneProcessor::getStateInformation (juce::MemoryBlock&) {}
-void VeltraneProcessor::setStateInformation (const void*, int) {}
+//==============================================================================
+void VeltraneProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        applyPendingParameterValues();
+
+    juce::ValueTree state;
+    {
+        const juce::ScopedLock lock (modelLock);
+        state = parameters.copyState();
+    }
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void VeltraneProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    for (auto& slot : pendingParameterValues)
+        slot.store (-1);
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (StateKeys::legacyStateType))
+    {
+        readLegacyState (*xml);
+        return;
+    }
+
+    const auto tree = xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+
+    // A tree of another type is no state of ours: taking it would rename the saved root.
+    if (tree.hasType (StateKeys::stateType))
+        applyStateTree (tree);
+    else
+        resetPersistentState (PersistentState(), syncModeApplied.load());
+}
+
+void VeltraneProcessor::storePersistentState()
+{
+    stateRevision.fetch_add (1);
+
+    const auto count = model.sections.size();
+    const auto selected = model.selectedSectionViewIndex;
+    cachedSelectedSection.store (selected < -1 ? -1 : juce::jmin (selected, count - 1), std::memory_order_relaxed);
+    cachedSectionCount.store (count, std::memory_order_relaxed);
+
+    if (! parameters.state.isValid())
+        parameters.state = juce::ValueTree (StateKeys::stateType);
+
+    const auto existing = parameters.state.getChildWithName (StateKeys::persistentState);
+
+    if (existing.isValid())
+        parameters.state.removeChild (existing, nullptr);
+
+    parameters.state.appendChild (persistentStateToTree (model), nullptr);
+}
+
+void VeltraneProcessor::applyStateTree (const juce::ValueTree& tree)
+{
+    juce::ValueTree loaded;
+    {
+        const juce::ScopedLock lock (modelLock);
+        suppressParameterCallbacks.store (true);
+        parameters.replaceState (tree.createCopy());
+        suppressParameterCallbacks.store (false);
+        loaded = parameters.state.getChildWithName (StateKeys::persistentState).createCopy();
+    }
+
+    auto record = persistentStateFromTree (loaded);
+
+    if (syncModeApplied.load())
+        keepSyncIdentity (record);
+
+    {
+        const juce::ScopedLock lock (modelLock);
+        model = record;
+        audioOutputLayerMode.store (model.outputLayerMode, std::memory_order_relaxed);
+        storePersistentState();
+    }
+
+    resetSectionTransport();
+    requestRegeneration();
+    pushStateToParameters (true);
+}
+
+void VeltraneProcessor::resetPersistentState (const PersistentState& newModel, bool keepFollowerState)
+{
+    auto record = newModel;
+
+    if (keepFollowerState)
+        keepSyncIdentity (record);
+
+    bool sectionsChanged = false;
+    {
+        const juce::ScopedLock lock (modelLock);
+        sectionsChanged = sectionListChanged (model.sections, record.sections);
+        model = record;
+        storePersistentState();
+        audioOutputLayerMode.store (model.outputLayerMode, std::memory_order_relaxed);
+    }
+
+    resetSectionTransport();
+    requestRegeneration();
+    pushStateToParameters (true);
+
+    // The Section parameter's steps follow the section list.
+    if (sectionsChanged)
+        updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
+}
+
+void VeltraneProcessor::keepSyncIdentity (PersistentState& record) const
+{
+    const juce::ScopedLock lock (modelLock);
+    record.syncMode = model.syncMode;
+    record.syncInstanceId = model.syncInstanceId;
+    record.preFollowerState = model.preFollowerState.createCopy();
+}
+
+void VeltraneProcessor::readLegacyState (const juce::XmlElement& xml)
+{
+    resetPersistentState (persistentStateFromLegacyXml (xml), syncModeApplied.load());
+}
+
+void VeltraneProcessor::resetSectionTransport() noexcept
+{
+    sectionTransport.playingIndex.store (-1, std::memory_order_relaxed);
+    sectionTransport.queueRequest.store (-1, std::memory_order_relaxed);
+    lastSnapshotId.store (0, std::memory_order_relaxed);
+}
+
+//==============================================================================
+void VeltraneProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (suppressParameterCallbacks.load (std::memory_order_relaxed))
+        return;
+
+    const auto& ids = treeParameterIds();
+
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        if (parameterID == ids[i])
+        {
+            pendingParameterValues[i].store ((int) std::round (newValue));
+            parameterValuesPending.store (true);
+            return;
+        }
+    }
+}
+
+void VeltraneProcessor::timerCallback()
+{
+    if (parameterValuesPending.load())
+        applyPendingParameterValues();
+}
+
+void VeltraneProcessor::applyPendingParameterValues()
+{
+    parameterValuesPending.store (false);
+    const auto take = [this] (TreeParameter p) { return pendingParameterValues[(size_t) slotOf (p)].exchange (-1); };
+
+    if (const auto v = take (TreeParameter::syncMode); v >= 0)
+    {
+        syncModeApplied.store (true);
+        {
+            const juce::ScopedLock lock (modelLock);
+            model.syncMode = v <= maxSyncMode ? v : 0;
+            storePersistentState();
+        }
+        pushStateToParameters (false);
+    }
+
+    if (const auto v = take (TreeParameter::outputLayerMode); v >= 0)
+    {
+        const auto mode = v <= maxLayerMode ? v : 0;
+        {
+            const juce::ScopedLock lock (modelLock);
+            model.outputLayerMode = mode;
+            storePersistentState();
+        }
+        // Every chord carries the lists of all modes: no regeneration.
+        audioOutputLayerMode.store (mode, std::memory_order_relaxed);
+        pushStateToParameters (false);
+    }
+
+    bool follower = false;
+    {
+        const juce::ScopedLock lock (modelLock);
+        follower = model.syncMode == followerMode;
+    }
+
+    bool refused = false;
+
+    const auto apply = [&] (TreeParameter p, const std::function<void (int)>& write)
+    {
+        const auto v = take (p);
+
+        if (v < 0)
+            return;
+
+        // A follower plays the leader's arrangement.
+        if (follower)
+        {
+            refused = true;
+            return;
+        }
+
+        {
+            const juce::ScopedLock lock (modelLock);
+            write (v);
+            storePersistentState();
+        }
+
+        requestRegeneration();
+        pushStateToParameters (false);
+    };
+
+    const auto voicing = [] (int v) { return v <= maxVoicing ? v : smoothVoicing; };
+    apply (TreeParameter::bassLegato, [this] (int v) { model.bassLegato = v >= 1; });
+    apply (TreeParameter::bodyLegato, [this] (int v) { model.bodyLegato = v >= 1; });
+    apply (TreeParameter::shimmerLegato, [this] (int v) { model.shimmerLegato = v >= 1; });
+    apply (TreeParameter::bodyVoicing, [&] (int v) { model.bodyVoicing = model.inversionType = voicing (v); });
+    apply (TreeParameter::shimmerVoicing, [&] (int v) { model.shimmerVoicing = voicing (v); });
+
+    if (refused)
+        pushStateToParameters (false);
+}
+
+void VeltraneProcessor::pushStateToParameters (bool compareHostValue)
+{
+    PersistentState copy;
+    {
+        const juce::ScopedLock lock (modelLock);
+        copy = model;
+    }
+
+    pushChoiceParameter (syncModeParameter, copy.syncMode, compareHostValue);
+    pushChoiceParameter (outputLayerModeParameter, copy.outputLayerMode, compareHostValue);
+    pushBoolParameter (bassLegatoParameter, copy.bassLegato, compareHostValue);
+    pushBoolParameter (bodyLegatoParameter, copy.bodyLegato, compareHostValue);
+    pushBoolParameter (shimmerLegatoParameter, copy.shimmerLegato, compareHostValue);
+    pushChoiceParameter (bodyVoicingParameter, copy.bodyVoicing, compareHostValue);
+    pushChoiceParameter (shimmerVoicingParameter, copy.shimmerVoicing, compareHostValue);
+    setSectionParameterIndex (copy.selectedSectionViewIndex);
+}
+
+void VeltraneProcessor::setParameterQuietly (juce::AudioProcessorParameter& parameter, float normalisedValue)
+{
+    // The listener callback arrives inside this call and must not come back as a host change.
+    suppressParameterCallbacks.store (true);
+    parameter.setValueNotifyingHost (normalisedValue);
+    suppressParameterCallbacks.store (false);
+}
+
+void VeltraneProcessor::pushChoiceParameter (juce::AudioParameterChoice* parameter, int value, bool compareHostValue)
+{
+    if (parameter == nullptr)
+        return;
+
+    const auto index = value < 0 ? 0 : juce::jmin (value, parameter->choices.size() - 1);
+    const auto target = parameter->convertTo0to1 ((float) index);
+    const auto holds = compareHostValue ? static_cast<juce::AudioProcessorParameter*> (parameter)->getValue() == target : parameter->getIndex() == index;
+
+    if (! holds)
+        setParameterQuietly (*parameter, target);
+}
+
+void VeltraneProcessor::pushBoolParameter (juce::AudioParameterBool* parameter, bool value, bool compareHostValue)
+{
+    if (parameter == nullptr)
+        return;
+
+    const auto target = value ? 1.0f : 0.0f;
+    const auto holds = compareHostValue ? static_cast<juce::AudioProcessorParameter*> (parameter)->getValue() == target : parameter->get() == value;
+
+    if (! holds)
+        setParameterQuietly (*parameter, target);
+}
+
+void VeltraneProcessor::setSectionParameterIndex (int index)
+{
+    if (sectionParameter == nullptr)
+        return;
+
+    int count = 0, playbackMode = 0;
+    {
+        const juce::ScopedLock lock (modelLock);
+        count = model.sections.size();
+        playbackMode = model.sectionPlaybackMode;
+    }
+
+    if (index < 0)
+    {
+        if (count > 0)
+            return;
+
+        index = 0;
+    }
+
+    const auto steps = sectionParameter->getNumSteps();
+
+    if (steps <= 0)
+        return;
+
+    if (playbackMode == 1)
+        index = count;
+
+    const auto target = steps > 1 ? (float) juce::jlimit (0, steps - 1, index) / (float) (steps - 1) : 0.0f;
+
+    if (std::abs (sectionParameter->getValue() - target) >= 0.000001f)
+        sectionParameter->setValueNotifyingHost (target);
+}
+
+int VeltraneProcessor::getSectionParameterStep() const noexcept
+{
+    if (sectionParameter == nullptr)
+        return -1;
+
+    const auto steps = sectionParameter->getNumSteps();
+
+    if (steps <= 0)
+        return -1;
+
+    return VeltraneSectionParameter::stepForValue (sectionParameter->getValue(), steps);
+}
+
+bool VeltraneProcessor::isAutoAdvanceSelected() const
+{
+    if (sectionParameter == nullptr)
+        return false;
+
+    return getSectionParameterStep() >= getSections().size();
+}
+
+//==============================================================================
+void VeltraneProcessor::requestRegeneration()
+{
+    banks.requestGeneration();
+    generationThread.wake();
+}
+
+void VeltraneProcessor::makeGenerationRequest (PersistentState& copy, juce::int64& revision) const
+{
+    const juce::ScopedLock lock (modelLock);
+    revision = stateRevision.load();
+    copy = model;
+}
+
+void VeltraneProcessor::installSectionBank (CompiledSectionBankPtr bank)
+{
+    banks.install (std::move (bank));
+}
+
+CompiledSectionBankPtr VeltraneProcessor::loadSectionBank() const
+{
+    return banks.load();
+}
+
+CompiledSnapshotPtr VeltraneProcessor::getViewedSnapshot() const
+{
+    const auto bank = loadSectionBank();
+
+    if (bank == nullptr)
+        return {};
+
+    const auto index = getDisplayedSectionIndex();
+
+    if (index >= 0 && index < (int) bank->sections.size())
+        return bank->sections[(size_t) index];
+
+    return bank->workspace;
+}
+
+std::vector<int> VeltraneProcessor::getChordLayerNotes (int chordIndex, int layer) const
+{
+    const auto snapshot = getViewedSnapshot();
+
+    if (snapshot == nullptr || layer < 1 || layer > 3 || chordIndex < 0 || chordIndex >= (int) snapshot->chords.size())
+        return {};
+
+    const auto& chord = snapshot->chords[(size_t) chordIndex];
+    return layer == 1 ? chord.bassNotes : layer == 2 ? chord.bodyNotes : chord.shimmerNotes;
+}
+
+std::vector<ChordEvent> VeltraneProcessor::getChordEvents() const
+{
+    const auto snapshot = getViewedSnapshot();
+    return snapshot != nullptr ? snapshot->events : std::vector<ChordEvent>();
+}
+
+CompileResult VeltraneProcessor::getCompileResult (int sectionIndex) const
+{
+    const auto bank = loadSectionBank();
+
+    if (bank == nullptr)
+        return {};
+
+    if (sectionIndex < 0 || sectionIndex >= (int) bank->sectionResults.size())
+        return bank->workspaceResult;
+
+    return bank->sectionResults[(size_t) sectionIndex];
+}
+
+juce::StringArray VeltraneProcessor::getCompileErrors (int sectionIndex) const
+{
+    return getCompileResult (sectionIndex).invalidTokens;
+}
+
+int VeltraneProcessor::getCompileStatus (int sectionIndex) const
+{
+    return isGenerationPending() ? 1 : getCompileResult (sectionIndex).status;
+}
+
+bool VeltraneProcessor::isGenerationPending() const noexcept
+{
+    return banks.isGenerationPending();
+}
+
+CompiledProgression VeltraneProcessor::compileProgressionNow (const juce::String& progression) const
+{
+    PersistentState copy;
+    {
+        const juce::ScopedLock lock (modelLock);
+        copy = model;
+    }
+
+    auto section = makeWorkspaceSection (copy);
+    section.progression = progression;
+    const auto output = compileSection (section, copy.defaultDuration, banks.latestRequest(), nullptr);
+
+    CompiledProgression result;
+
+    if (output.snapshot == nullptr)
+        return result;
+
+    result.events = output.snapshot->events;
+
+    for (const auto& chord : output.snapshot->chords)
+        result.layers.push_back ({ chord.bassNotes, chord.bodyNotes, chord.shimmerNotes });
+
+    return result;
+}
+
+//==============================================================================
+SectionList VeltraneProcessor::getSections() const
+{
+    const juce::ScopedLock lock (modelLock);
+    return model.sections;
+}
+
+int VeltraneProcessor::getSectionCount() const noexcept
+{
+    return cachedSectionCount.load (std::memory_order_relaxed);
+}
+
+int VeltraneProcessor::getDisplayedSectionIndex() const
+{
+    const auto playing = sectionTransport.playingIndex.load (std::memory_order_relaxed);
+
+    if (playbackInfo.isPlaying.load (std::memory_order_relaxed) && playing >= 0)
+        return playing;
+
+    int last = -1, selected = -1;
+    {
+        const juce::ScopedLock lock (modelLock);
+        last = model.sections.size() - 1;
+        selected = model.selectedSectionViewIndex < -1 ? -1 : juce::jmin (model.selectedSectionViewIndex, last);
+    }
+
+    if (last < 0)
+        return -1;
+
+    // While stopped, a Section parameter naming a section wins over the selection; its default step 0
+    // alone does not override "nothing selected".
+    const auto step = getSectionParameterStep();
+
+    if (step >= 0 && step <= last && step != selected && (selected >= 0 || step > 0))
+        return step;
+
+    return selected;
+}

@@ -1,10 +1,35 @@
 #pragma once
 
+#include "processor/BankExchange.h"
+#include "processor/ChordGenerationThread.h"
+#include "processor/CompiledTypes.h"
+#include "processor/ParameterLayout.h"
+#include "processor/PlaybackState.h"
+#include "processor/SongModel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+class VeltraneSectionParameter;
+
 /** The plug-in instance the host creates: turns the song's sections into MIDI on channels 1 to 4.
-    It processes no audio; its one stereo output stays silent. */
-class VeltraneProcessor : public juce::AudioProcessor
+    It processes no audio; its one stereo output stays silent.
+
+    It owns the parameters, the song model and its lock, the compiled banks with their generation
+    thread, and the audio thread's playback state, for the instance's whole life.
+
+    Threads: the host's audio thread calls processBlock and may deliver automation (parameterChanged);
+    everything else runs on the message thread or, for state saves and loads, on whatever thread the
+    host uses. The model is only touched under modelLock, which the audio thread never takes; host
+    automation is collected in atomic slots and applied by a message-thread timer. */
+class VeltraneProcessor : public juce::AudioProcessor,
+                          public juce::AudioProcessorValueTreeState::Listener,
+                          public juce::VST3ClientExtensions,
+                          private juce::Timer
 {
 public:
     VeltraneProcessor();
@@ -17,6 +42,7 @@ public:
     /** Whether this wrapper type hosts the plug-in as a MIDI effect rather than an instrument. */
     static bool isMidiEffectFor (WrapperType wrapper);
 
+    //==============================================================================
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
@@ -37,9 +63,178 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
 
+    /** Saves the parameter tree with the song. On the message thread, host changes still waiting in the
+        pending slots are applied first, so the blob holds them. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Replaces the whole state from a blob: the current tree, the older "Veltrane" form, or, when the
+        blob cannot be read, the defaults (keeping the sync identity once a sync mode was chosen). */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    //==============================================================================
+    /** Host parameter listener: only stores the rounded value in its pending slot. Any thread, the audio
+        thread included: no lock, no allocation, no message posted. */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Applies the pending host values to the model (message thread; the timer calls it). Values a
+        follower may not change are refused and the parameters pushed back to the model. */
+    void applyPendingParameterValues();
+
+    /** Writes the model into the eight parameters without the changes coming back as host changes.
+        compareHostValue: compare normalised values exactly rather than the stored index. */
+    void pushStateToParameters (bool compareHostValue);
+    void pushChoiceParameter (juce::AudioParameterChoice* parameter, int value, bool compareHostValue);
+    void pushBoolParameter (juce::AudioParameterBool* parameter, bool value, bool compareHostValue);
+
+    /** Moves the Section parameter to a section (the Auto-Advance step while sections play in turn). */
+    void setSectionParameterIndex (int index);
+
+    /** The Section parameter's step; -1 without the parameter. Lock-free; the audio thread reads it. */
+    int getSectionParameterStep() const noexcept;
+
+    /** True when the Section parameter stands on its Auto-Advance step. */
+    bool isAutoAdvanceSelected() const;
+
+    VeltraneSectionParameter* getSectionParameter() const noexcept { return sectionParameter; }
+    juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
+
+    //==============================================================================
+    /** Asks the generation thread for a new bank. Any thread. */
+    void requestRegeneration();
+
+    /** Copies the model and its state revision under the model lock. Any thread but the audio thread. */
+    void makeGenerationRequest (PersistentState& copy, juce::int64& revision) const;
+
+    /** Makes a compiled bank current (generation thread, or the constructor's first compile). */
+    void installSectionBank (CompiledSectionBankPtr bank);
+
+    /** The current bank; never null once constructed. Any thread but the audio thread, which pins the
+        bank through getBankExchange() instead. */
+    CompiledSectionBankPtr loadSectionBank() const;
+    BankExchange& getBankExchange() noexcept { return banks; }
+
+    /** The snapshot of the section the editor shows (getDisplayedSectionIndex), else the workspace's. */
+    CompiledSnapshotPtr getViewedSnapshot() const;
+
+    /** A copy of one layer's notes (1 bass, 2 body, 3 shimmer) of a chord of the viewed snapshot;
+        empty for an unknown layer or chord. */
+    std::vector<int> getChordLayerNotes (int chordIndex, int layer) const;
+
+    /** A copy of the viewed snapshot's chord events. */
+    std::vector<ChordEvent> getChordEvents() const;
+
+    /** A section's compile result; the workspace's for an index outside the sections. */
+    CompileResult getCompileResult (int sectionIndex) const;
+    juce::StringArray getCompileErrors (int sectionIndex) const;
+
+    /** 1 while a regeneration is pending, else the section's compile status. */
+    int getCompileStatus (int sectionIndex) const;
+    bool isGenerationPending() const noexcept;
+
+    /** Compiles a progression text as the workspace would play it, without installing anything.
+        Message thread; synchronous. */
+    CompiledProgression compileProgressionNow (const juce::String& progression) const;
+
+    //==============================================================================
+    /** Rewrites the "PersistentState" child of the parameter tree from the model and counts a new state
+        revision. The caller holds the model lock. */
+    void storePersistentState();
+
+    /** Replaces the parameters and the model from a loaded "VeltraneState" tree. */
+    void applyStateTree (const juce::ValueTree& tree);
+
+    /** Replaces the whole model by a record; keepFollowerState keeps this instance's sync identity. */
+    void resetPersistentState (const PersistentState& newModel, bool keepFollowerState);
+
+    /** Copies this instance's sync mode, instance id and pre-follower state into a record about to
+        replace the model. */
+    void keepSyncIdentity (PersistentState& record) const;
+
+    /** Loads a save of the older format (root "Veltrane"). */
+    void readLegacyState (const juce::XmlElement& xml);
+
+    //==============================================================================
+    /** A copy of the section list, taken under the model lock. */
+    SectionList getSections() const;
+
+    /** The number of sections as of the last store. Lock-free; the audio thread reads it. */
+    int getSectionCount() const noexcept;
+
+    /** The section the editor shows: the playing one while playing, else the one the Section parameter
+        names (unless it only holds its default while nothing is selected), else the selection; -1 for none. */
+    int getDisplayedSectionIndex() const;
+
+    /** Counts every store of the model. */
+    juce::int64 getStateRevision() const noexcept { return stateRevision.load(); }
+
+    /** Counts project replacements; the editor compares it on its tick. */
+    juce::int64 getProjectReplacedCount() const noexcept { return projectReplacedCounter.load(); }
+
+    /** How often the message thread looks for host automation to apply. */
+    static constexpr int automationIntervalMs = 15;
+
+    /** Installed and cleared by the editor; called after a shared auto-advance message changed playback. */
+    std::function<void()> onSharedAutoAdvanceApplied;
+
 private:
+    void timerCallback() override;
+
+    /** Sets a tree parameter for the host without the change coming back through parameterChanged. */
+    void setParameterQuietly (juce::AudioProcessorParameter& parameter, float normalisedValue);
+
+    /** Forgets the sounding chord and preview notes, keeping them for note-offs playback sends later. */
+    void forgetSoundingNotes() noexcept;
+
+    /** Makes the next block start the transport afresh (after the model was replaced). */
+    void resetSectionTransport() noexcept;
+
+    //==============================================================================
+    // Parameters
+    juce::AudioProcessorValueTreeState parameters;
+    juce::AudioParameterChoice* syncModeParameter = nullptr;
+    juce::AudioParameterChoice* outputLayerModeParameter = nullptr;
+    juce::AudioParameterBool* bassLegatoParameter = nullptr;
+    juce::AudioParameterBool* bodyLegatoParameter = nullptr;
+    juce::AudioParameterBool* shimmerLegatoParameter = nullptr;
+    juce::AudioParameterChoice* bodyVoicingParameter = nullptr;
+    juce::AudioParameterChoice* shimmerVoicingParameter = nullptr;
+    VeltraneSectionParameter* sectionParameter = nullptr;   // owned by the AudioProcessor's parameter list
+
+    // The song model
+    juce::CriticalSection modelLock;
+    PersistentState model;
+
+    // Compiled banks: the current bank, the release pool, the request counter and the pending flag
+    BankExchange banks;
+    std::atomic<int> cachedSelectedSection { -1 };
+    std::atomic<int> cachedSectionCount { 0 };
+    std::atomic<juce::int64> stateRevision { 0 };
+
+    // Audio-thread playback state
+    double sampleRate = 44100.0;
+    FixedNotePairs<maxSoundingChordNotes> soundingNotes;
+    FixedNotePairs<maxPreviewNotes> previewSoundingNotes;
+    FixedNotePairs<maxSoundingChordNotes + maxPreviewNotes> pendingNoteOffs;   // forgotten notes playback still ends
+    int lastChordIndex = -1;
+    int lastLayerMode = -1;
+    std::atomic<std::uint64_t> lastSnapshotId { 0 };   // the snapshot played last block; 0 for none
+    std::atomic<bool> anyNoteSounding { false };
+    std::atomic<int> audioOutputLayerMode { 0 };
+    PlaybackInfo playbackInfo;
+    TransportSnapshot transportSnapshot;
+    PreviewBuffer previewBuffer;
+    SectionTransport sectionTransport;
+
+    std::atomic<juce::int64> projectReplacedCounter { 0 };
+
+    // Reads the model and writes the banks above: declared after them, so it goes first.
+    ChordGenerationThread generationThread;
+
+    // Flags and the host automation intake
+    std::atomic<bool> syncModeApplied { false };
+    std::atomic<bool> suppressParameterCallbacks { false };
+    std::array<std::atomic<int>, treeParameterCount> pendingParameterValues;
+    std::atomic<bool> parameterValuesPending { false };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneProcessor)
 };

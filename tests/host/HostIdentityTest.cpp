@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PluginHarness.h"
+#include "LoadedPlugin.h"
 #include "Vst3FactoryInfo.h"
 
 namespace
@@ -22,18 +22,6 @@ namespace
             h = h * 31u + w;
         return (int) h;
     }
-
-    class LoadedPlugin : public testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            const auto error = harness.load (PluginHarness::builtBundle());
-            ASSERT_TRUE (error.isEmpty()) << error;
-        }
-
-        PluginHarness harness;
-    };
 }
 
 TEST (HostFactory, DeclaresTheComponentAndControllerClasses)
@@ -99,15 +87,6 @@ TEST_F (LoadedPlugin, HasMidiInAndOutAndOneStereoOutput)
     auto& instance = harness.getInstance();
     EXPECT_TRUE (instance.acceptsMidi());
     EXPECT_TRUE (instance.producesMidi());
-}
-
-TEST_F (LoadedPlugin, ParametersAreOnlyTheWrappersBypass)
-{
-    const auto parameters = harness.getParameters();
-    ASSERT_EQ (parameters.size(), 1u);
-    EXPECT_EQ (parameters[0].name, "Bypass");
-    EXPECT_TRUE (parameters[0].isDiscrete);
-    EXPECT_EQ (parameters[0].numSteps, 2);
 }
 
 TEST_F (LoadedPlugin, OutputStaysSilentWhilePlayingAndStopped)

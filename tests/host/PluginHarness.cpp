@@ -156,8 +156,10 @@ std::vector<HostParameter> PluginHarness::getParameters() const
         h.defaultValue = p->getDefaultValue();
         h.value = p->getValue();
 
-        if (h.isDiscrete)
-            h.valueStrings = p->getAllValueStrings();
+        // JUCE caches getAllValueStrings; a host asks for each step's text, which may change.
+        if (h.isDiscrete && h.numSteps > 1)
+            for (int step = 0; step < h.numSteps; ++step)
+                h.valueStrings.add (p->getText ((float) step / (float) (h.numSteps - 1), 1024));
 
         result.push_back (h);
     }
@@ -210,6 +212,19 @@ juce::MemoryBlock PluginHarness::wrapComponentState (const juce::MemoryBlock& co
     juce::MemoryBlock blob;
     juce::AudioProcessor::copyXmlToBinary (state, blob);
     return blob;
+}
+
+std::unique_ptr<juce::XmlElement> PluginHarness::getPluginStateXml()
+{
+    const auto bytes = componentStateOf (getState());
+    return juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
+}
+
+void PluginHarness::setPluginStateXml (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock bytes;
+    juce::AudioProcessor::copyXmlToBinary (xml, bytes);
+    setState (wrapComponentState (bytes));
 }
 
 HostRun PluginHarness::run (const std::vector<HostBlock>& blocks)

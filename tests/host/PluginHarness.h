@@ -56,7 +56,7 @@ struct HostParameter
     int numSteps = 0;
     bool isDiscrete = false, isBoolean = false;
     float defaultValue = 0.0f, value = 0.0f;
-    juce::StringArray valueStrings;   // the text of every step of a discrete parameter
+    juce::StringArray valueStrings;   // the text of every step of a discrete parameter, asked afresh
 };
 
 /** Loads a built VST3 bundle into JUCE's VST3 host and drives it the way a host does: identity, buses,
@@ -93,6 +93,12 @@ public:
     /** The component's own bytes inside a host state blob, and the reverse. */
     static juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostState);
     static juce::MemoryBlock wrapComponentState (const juce::MemoryBlock& componentState);
+
+    /** The plug-in's own saved XML (a JUCE binary XML blob inside the component's bytes); null if unreadable. */
+    std::unique_ptr<juce::XmlElement> getPluginStateXml();
+
+    /** Loads XML as the plug-in's own state, wrapped as a host would hand it over. */
+    void setPluginStateXml (const juce::XmlElement& xml);
 
     /** Processes the blocks in order on a separate thread, as a host's audio thread would, and waits for it. */
     HostRun run (const std::vector<HostBlock>& blocks);

@@ -1,28 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "processor/ChordGenerationThread.h"
+#include "support/WaitUntil.h"
 
 #include <mutex>
 
 namespace
 {
-    /** Waits for a condition another thread brings about, with a generous guard deadline. */
-    template <typename Condition>
-    bool eventually (Condition condition)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            juce::Thread::yield();
-        }
-
-        return true;
-    }
-
     /** A compiler the test steers: it records each run's generation and can hold a run until released. */
     struct SteeredCompiler
     {
@@ -82,7 +66,7 @@ TEST (ChordGenerationThread, InstallsTheNewestRequestWithItsRevision)
     f.revision = 41;
     f.request();
 
-    ASSERT_TRUE (eventually ([&] { return ! f.banks.isGenerationPending(); }));
+    ASSERT_TRUE (waitUntil ([&] { return ! f.banks.isGenerationPending(); }));
     EXPECT_EQ (f.banks.load()->generation, 1);
     EXPECT_EQ (f.banks.load()->stateRevision, 41);
 }
@@ -101,7 +85,7 @@ TEST (ChordGenerationThread, RequestsDuringACompileDropThatRun)
     EXPECT_TRUE (f.banks.isGenerationPending());
     f.compiler.release.signal();
 
-    ASSERT_TRUE (eventually ([&] { return ! f.banks.isGenerationPending(); }));
+    ASSERT_TRUE (waitUntil ([&] { return ! f.banks.isGenerationPending(); }));
     const auto installed = f.banks.load();
     EXPECT_EQ (installed->generation, 3);
     EXPECT_EQ (installed->sectionResults[0].status, 0);   // compiled while current, not a stale run
@@ -134,7 +118,7 @@ TEST (ChordGenerationThread, StopsMidCompileWhenTheRunChecksForStaleness)
     thread.startThread();
     banks.requestGeneration();
     thread.wake();
-    ASSERT_TRUE (eventually ([&] { return compiling.load(); }));
+    ASSERT_TRUE (waitUntil ([&] { return compiling.load(); }));
 
     thread.stop();
     EXPECT_FALSE (thread.isThreadRunning());

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "ProcessorTestSupport.h"
+#include "processor/SavedState.h"
+#include "processor/VeltraneSectionParameter.h"
+
+using namespace ProcessorTestSupport;
+
+namespace
+{
+    juce::MemoryBlock stateOf (VeltraneProcessor& processor)
+    {
+        juce::MemoryBlock blob;
+        processor.getStateInformation (blob);
+        return blob;
+    }
+
+    void load (VeltraneProcessor& processor, const juce::MemoryBlock& blob)
+    {
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+
+    juce::MemoryBlock blobOf (const juce::String& xml)
+    {
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), blob);
+        return blob;
+    }
+
+    /** Records what the processor tells its host. */
+    struct HostNotifications : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.parameterInfoChanged)
+                ++parameterInfoChanges;
+        }
+
+        int parameterInfoChanges = 0;
+    };
+}
+
+TEST (ProcessorState, BlobIsBinaryXmlOfTheTreeWithTheModelLast)
+{
+    VeltraneProcessor processor;
+    const auto blob = stateOf (processor);
+    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
+
+    ASSERT_GT (blob.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes, 4), "VC2!");
+    const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
+    EXPECT_EQ ((size_t) length + 9, blob.getSize());
+    EXPECT_EQ (bytes[blob.getSize() - 1], 0);
+
+    const auto text = juce::String::fromUTF8 ((const char*) bytes + 8, (int) length);
+    EXPECT_TRUE (text.startsWith ("<?xml"));
+    EXPECT_FALSE (text.containsChar ('\n'));
+
+    const auto tree = juce::ValueTree::fromXml (*juce::parseXML (text));
+    EXPECT_EQ (tree.getType().toString(), "VeltraneState");
+    ASSERT_EQ (tree.getNumChildren(), 8);
+
+    const char* ids[] { "syncMode", "outputLayerMode", "bassLegato", "bodyLegato", "shimmerLegato", "bodyVoicing", "shimmerVoicing" };
+    const double values[] { 0, 0, 0, 1, 1, 2, 2 };
+    for (int i = 0; i < 7; ++i)
+    {
+        const auto param = tree.getChildWithProperty ("id", ids[i]);
+        ASSERT_TRUE (param.isValid()) << ids[i];
+        EXPECT_EQ ((double) param.getProperty ("value"), values[i]) << ids[i];
+    }
+
+    // Right after construction the saved model is the default one.
+    const auto saved = tree.getChild (7);
+    EXPECT_EQ (saved.getType().toString(), "PersistentState");
+    PersistentState defaults;
+    defaults.syncInstanceId = saved.getProperty ("syncInstanceId").toString();
+    EXPECT_TRUE (saved.isEquivalentTo (persistentStateToTree (defaults)));
+}
+
+TEST (ProcessorState, SaveLoadSaveGivesTheSameBytes)
+{
+    VeltraneProcessor first;
+    auto m = modelWithSections ({ { "Intro", "C G Am F" }, { "Hook", "Dm7 G7 Cmaj7" } });
+    m.selectedSectionViewIndex = 1;
+    m.outputLayerMode = 2;
+    m.bodyLegato = false;
+    first.resetPersistentState (m, false);
+    const auto saved = stateOf (first);
+
+    VeltraneProcessor second;
+    load (second, saved);
+    EXPECT_EQ (stateOf (second), saved);
+    EXPECT_EQ (modelOf (second).syncInstanceId, m.syncInstanceId);
+    EXPECT_EQ (second.getParameterTree().getParameter ("outputLayerMode")->getCurrentValueAsText(), "Body");
+    EXPECT_EQ (second.getSectionParameterStep(), 1);
+    EXPECT_EQ (second.getSectionParameter()->getCurrentValueAsText(), "Hook");
+}
+
+TEST (ProcessorState, UnreadableBlobsResetToTheDefaults)
+{
+    juce::Random random (77);
+    juce::MemoryBlock noise (300);
+    random.fillBitsRandomly (noise.getData(), noise.getSize());
+
+    const juce::MemoryBlock blobs[] { {}, noise, blobOf ("<SomethingElse progression=\"x\"/>"),
+                                      juce::MemoryBlock ("VC2!\x05\x00\x00\x00<a", 10) };
+
+    for (size_t i = 0; i < std::size (blobs); ++i)
+    {
+        VeltraneProcessor processor;
+        processor.resetPersistentState (modelWithSections ({ { "A", "C" } }), false);
+        const auto before = modelOf (processor);
+
+        load (processor, blobs[i]);
+        const auto after = modelOf (processor);
+        EXPECT_TRUE (after.sections.isEmpty()) << i;
+        EXPECT_NE (after.syncInstanceId, before.syncInstanceId) << i;
+        EXPECT_EQ (stateOf (processor).getSize() > 0, true);
+    }
+}
+
+TEST (ProcessorState, AChosenSyncModeSurvivesLoads)
+{
+    VeltraneProcessor processor;
+    processor.parameterChanged ("syncMode", 1.0f);
+    processor.applyPendingParameterValues();
+    const auto identity = modelOf (processor).syncInstanceId;
+
+    VeltraneProcessor other;
+    load (processor, stateOf (other));
+    EXPECT_EQ (modelOf (processor).syncInstanceId, identity);
+    EXPECT_EQ (modelOf (processor).syncMode, 1);
+
+    load (processor, juce::MemoryBlock());
+    EXPECT_EQ (modelOf (processor).syncInstanceId, identity);
+    EXPECT_EQ (modelOf (processor).syncMode, 1);
+}
+
+TEST (ProcessorState, OnlyAResetThatChangesTheSectionsTellsTheHost)
+{
+    VeltraneProcessor processor;
+    HostNotifications host;
+    processor.addListener (&host);
+
+    processor.resetPersistentState (modelWithSections ({ { "A", "" }, { "B", "" } }), false);
+    EXPECT_EQ (host.parameterInfoChanges, 1);
+    processor.resetPersistentState (modelWithSections ({ { "A", "Am" }, { "B", "" } }), false);
+    EXPECT_EQ (host.parameterInfoChanges, 1);   // same names: same steps
+
+    VeltraneProcessor source;
+    source.resetPersistentState (modelWithSections ({ { "X", "" } }), false);
+    load (processor, stateOf (source));         // the tree load does not tell
+    EXPECT_EQ (host.parameterInfoChanges, 1);
+    EXPECT_EQ (processor.getSections().size(), 1);
+
+    processor.removeListener (&host);
+}
+
+TEST (ProcessorState, LoadsTheOlderFormat)
+{
+    VeltraneProcessor processor;
+    load (processor, blobOf ("<Veltrane progression=\"Am F\" inversionType=\"6\" outputLayerMode=\"3\">"
+                             "<SectionChain jsonPayload='{\"sections\":[{\"name\":\"Old\"}]}'/></Veltrane>"));
+    const auto m = modelOf (processor);
+    EXPECT_EQ (m.progression, "Am F");
+    EXPECT_EQ (m.bodyVoicing, 6);
+    ASSERT_EQ (m.sections.size(), 1);
+    EXPECT_EQ (m.sections[0].name, "Old");
+    EXPECT_EQ (processor.getParameterTree().getParameter ("bodyVoicing")->getCurrentValueAsText(), "Jazz");
+
+    // Saved again, it is the current form.
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (stateOf (processor).getData(), (int) stateOf (processor).getSize());
+    EXPECT_EQ (xml->getTagName(), "VeltraneState");
+}
+
+TEST (ProcessorState, SavingAppliesHostChangesStillPending)
+{
+    VeltraneProcessor processor;
+    processor.parameterChanged ("bodyVoicing", 6.0f);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (stateOf (processor).getData(), (int) stateOf (processor).getSize());
+    EXPECT_EQ (xml->getChildByName ("PersistentState")->getIntAttribute ("bodyVoicing"), 6);
+}
