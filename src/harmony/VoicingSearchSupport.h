@@ -2,6 +2,7 @@
 
 #include "harmony/PitchClasses.h"
 
+#include <bitset>
 #include <climits>
 #include <utility>
 #include <vector>
@@ -24,7 +25,7 @@ namespace VoicingSupport
 
     inline int countBits (unsigned mask) noexcept
     {
-        return __builtin_popcount (mask);
+        return (int) std::bitset<32> (mask).count();
     }
 
     inline int intervalOf (int note, int rootPitchClass) noexcept

@@ -1,10 +1,28 @@
 #include "harmony/ChordEngine.h"
+#include "harmony/FrettedVoicings.h"
+#include "harmony/KeyboardVoicings.h"
 #include "harmony/NoteMath.h"
+
+namespace
+{
+    /** An instrument search's voicing, or the fallback when the search found none. */
+    template <typename Fallback>
+    std::vector<int> searchedOr (std::vector<int> searched, Fallback fallback)
+    {
+        return searched.empty() ? fallback() : searched;
+    }
+}
 
 std::vector<int> ChordEngine::voiceChord (const std::vector<int>& chordNotes, int rootNote, int style,
                                           int octave, const std::vector<int>& previous)
 {
     const bool severalNotes = chordNotes.size() >= 2;
+    const auto rootPitchClass = pitchClass (rootNote);
+    const auto* before = previous.empty() ? nullptr : &previous;
+
+    // The instrument styles leave a single note alone.
+    if (style >= VoicingStyle::Guitarist && style <= VoicingStyle::Jazz && ! severalNotes)
+        return chordNotes;
 
     switch (style)
     {
@@ -17,18 +35,22 @@ std::vector<int> ChordEngine::voiceChord (const std::vector<int>& chordNotes, in
 
             return centerVoicing (chordNotes, octave);
 
-        // The instrument styles leave a single note alone.
+        // An instrument search's voicing is used as it comes (already ascending, not centred).
         case VoicingStyle::Guitarist:
-            return severalNotes ? guitarFallbackVoicing (chordNotes) : chordNotes;
+            return searchedOr (guitarVoicing (chordNotes, rootPitchClass, before),
+                               [&] { return guitarFallbackVoicing (chordNotes); });
 
         case VoicingStyle::Pianist:
-            return severalNotes ? pianistFallbackVoicing (chordNotes, octave) : chordNotes;
+            return searchedOr (pianistVoicing (chordNotes, rootPitchClass, before),
+                               [&] { return pianistFallbackVoicing (chordNotes, octave); });
 
         case VoicingStyle::Bassist:
-            return severalNotes ? bassFallbackVoicing (chordNotes) : chordNotes;
+            return searchedOr (bassVoicing (chordNotes, rootPitchClass, before),
+                               [&] { return bassFallbackVoicing (chordNotes); });
 
         case VoicingStyle::Jazz:
-            return severalNotes ? jazzFallbackVoicing (chordNotes, rootNote, octave) : chordNotes;
+            return searchedOr (jazzVoicing (chordNotes, rootPitchClass, before),
+                               [&] { return jazzFallbackVoicing (chordNotes, rootNote, octave); });
 
         case VoicingStyle::None:
         default:

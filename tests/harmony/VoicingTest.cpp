@@ -15,10 +15,6 @@ TEST (VoicingStyles, EachStyleVoicesAFirstChord)
         { VoicingStyle::None, { 55, 59, 62 }, { 55 } },
         { VoicingStyle::FirstInversion, { 71, 74, 79 }, { 67 } },   // one note: left alone, not centred
         { VoicingStyle::Smooth, { 55, 59, 62 }, { 55 } },           // no predecessor: centred
-        { VoicingStyle::Guitarist, { 67, 71, 74 }, { 67 } },
-        { VoicingStyle::Pianist, { 47, 55, 62 }, { 67 } },
-        { VoicingStyle::Bassist, { 50, 55, 59 }, { 67 } },
-        { VoicingStyle::Jazz, { 55, 59, 62, 69 }, { 67 } },
         { 7, { 55, 59, 62 }, { 55 } },                               // unknown indexes voice like None
         { -1, { 55, 59, 62 }, { 55 } },
     };
@@ -65,7 +61,7 @@ TEST (VoicingStyles, SmoothKeepsTheFirstOfEqualCandidates)
     EXPECT_EQ (ChordEngine::voiceLeadingCost ({ 55, 61 }, { 50, 60 }), 13);
 }
 
-TEST (VoicingStyles, InterimInstrumentFallbacks)
+TEST (VoicingStyles, InstrumentFallbacks)
 {
     struct Case { const char* name; Ints actual; Ints expected; };
     const Case cases[] {
@@ -80,6 +76,11 @@ TEST (VoicingStyles, InterimInstrumentFallbacks)
         { "jazz adds the ninth", ChordEngine::jazzFallbackVoicing ({ 60, 64, 67 }, 60, 4), { 60, 64, 67, 74 } },
         { "jazz keeps a ninth already there", ChordEngine::jazzFallbackVoicing ({ 60, 62, 67 }, 60, 3), { 60, 62, 67 } },
         { "jazz centres", ChordEngine::jazzFallbackVoicing ({ 60, 64, 67 }, 60, 3), { 48, 52, 55, 62 } },
+        // G major at octave 3 (67 71 74)
+        { "guitar keeps G in range", ChordEngine::guitarFallbackVoicing ({ 67, 71, 74 }), { 67, 71, 74 } },
+        { "pianist drops and centres G", ChordEngine::pianistFallbackVoicing ({ 67, 71, 74 }, 3), { 47, 55, 62 } },
+        { "bass folds G under 60", ChordEngine::bassFallbackVoicing ({ 67, 71, 74 }), { 50, 55, 59 } },
+        { "jazz adds A to G and centres", ChordEngine::jazzFallbackVoicing ({ 67, 71, 74 }, 67, 3), { 55, 59, 62, 69 } },
     };
 
     for (const auto& c : cases)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <climits>
 #include <functional>
 #include <set>
@@ -119,7 +120,7 @@ namespace VoicingTest
 
         for (unsigned mask = 1; mask < (1u << n); ++mask)
         {
-            if (__builtin_popcount (mask) > 5)
+            if (std::bitset<32> (mask).count() > 5)
                 continue;
 
             std::vector<int> notes;
