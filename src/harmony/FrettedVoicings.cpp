@@ -5,11 +5,18 @@
 #include <algorithm>
 #include <cstdlib>
 
-using namespace VoicingSupport;
+using namespace VoicingSearchSupport;
 
 namespace
 {
     constexpr int muted = -1;
+
+    /** One way to treat a string: muted (fret and note -1), open (fret 0) or stopped at a fret. */
+    struct FretOption
+    {
+        int fret;
+        int note;
+    };
     constexpr int maxFretSpan = 5;
     constexpr int maxBassNotes = 3;
     constexpr unsigned colourTones = bit (1) | bit (2) | bit (5) | bit (9);
@@ -265,7 +272,7 @@ namespace
             for (size_t s = 0; s < numStrings; ++s)
             {
                 auto& count = optionCounts[s];
-                options[s][(size_t) count++] = muted;
+                options[s][(size_t) count++] = { muted, muted };
 
                 for (int fret = 0; fret <= highestFret; ++fret)
                 {
@@ -273,7 +280,7 @@ namespace
 
                     if ((rules.chord.pitchClasses & bit (pitchClass (note))) != 0)
                     {
-                        options[s][(size_t) count++] = fret;
+                        options[s][(size_t) count++] = { fret, note };
                         reachableFrom[s] |= bit (intervalOf (note, rules.chord.rootPitchClass));
                     }
                 }
@@ -301,13 +308,11 @@ namespace
 
             for (int o = 0; o < optionCounts[s]; ++o)
             {
-                const auto fret = options[s][(size_t) o];
+                const auto [fret, note] = options[s][(size_t) o];
                 auto sounding = soundingSoFar, low = lowFret, high = highFret;
 
                 if (fret != muted)
                 {
-                    const auto note = tuning[s] + fret;
-
                     if (soundsBelow (string, note))
                         continue;
 
@@ -355,7 +360,7 @@ namespace
 
         const std::array<int, numStrings>& tuning;
         const Rules& rules;
-        std::array<std::array<int, bassHighestFret + 2>, numStrings> options {};
+        std::array<std::array<FretOption, bassHighestFret + 2>, numStrings> options {};
         std::array<int, numStrings> optionCounts {};
         std::array<unsigned, numStrings> reachableFrom {};   // intervals the strings from here up can add
         std::array<int, numStrings> frets {};

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdlib>
 
-using namespace VoicingSupport;
+using namespace VoicingSearchSupport;
 
 namespace
 {

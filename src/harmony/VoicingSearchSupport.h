@@ -9,7 +9,7 @@
 
 /** Small pieces shared by the instrument voicing searches. They work on bit masks and caller-owned
     fixed arrays, so a search allocates nothing while it enumerates. Harmony-internal. */
-namespace VoicingSupport
+namespace VoicingSearchSupport
 {
     /** The score of a voicing that a search must never choose. */
     constexpr int rejected = INT_MAX;
