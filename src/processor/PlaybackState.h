@@ -80,53 +80,8 @@ struct PlaybackInfo
     std::atomic<double> positionBars { 0.0 };   // position inside the playing section, in bars
 };
 
-/** The playhead the editor draws, published by a sequence counter that is odd while written. */
-struct TransportSnapshot
-{
-    std::atomic<int> sequence { 0 };
-    std::atomic<int> sectionIndex { -1 };
-    std::atomic<double> positionBeats { -1.0 };
-    std::atomic<double> sectionLengthBeats { 0.0 };
-    std::atomic<double> beatsPerSecond { 0.0 };
-    std::atomic<double> blockSeconds { 0.0 };
-    std::atomic<double> timestampMs { 0.0 };
-};
-
-/** One chord preview as the editor asks for it. */
-struct PreviewRequest
-{
-    std::array<int, maxPreviewNotes> channel {};
-    std::array<int, maxPreviewNotes> note {};
-    int count = 0;
-    int velocity = 100;
-    bool stop = true;
-    juce::int64 sequence = 0;
-};
-
-/** The two-slot hand-over of preview requests from the message thread to the audio thread. */
-struct PreviewBuffer
-{
-    std::array<PreviewRequest, 2> slots;
-    std::atomic<int> readSlot { 0 };
-    std::atomic<juce::int64> writeSequence { 0 };
-    juce::int64 handledSequence = 0;   // audio thread only
-};
-
-/** Which section plays, where it started and what follows. The message thread steers it only through
-    the three one-shot requests, which the audio thread takes by exchange. */
-struct SectionTransport
-{
-    std::atomic<int> playingIndex { -1 };     // published; reset to -1 by model replacements
-    int current = -1;
-    int queued = -1;
-    bool advance = false;
-    std::atomic<int> queueRequest { -1 };
-    std::atomic<int> advanceRequest { -1 };
-    std::atomic<int> jumpRequest { -1 };
-    std::atomic<int> nextIndex { -1 };        // published
-    std::atomic<double> beatsToNext { -1.0 }; // published
-    int lastParameterStep = -1;
-    double sectionStartPpq = 0.0;
-    double lastPpq = -1.0;
-    std::atomic<bool> sectionChanged { false };
-};
+// The records with behaviour of their own: the playhead snapshot, the preview hand-over and the
+// section transport. Each needs the names above.
+#include "processor/TransportSnapshot.h"
+#include "processor/PreviewBuffer.h"
+#include "processor/SectionTransport.h"
