@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "harmony/FrettedVoicings.h"
-#include "support/AudioThreadGuard.h"
 #include "VoicingTestSupport.h"
 
 #include <climits>
@@ -136,22 +135,6 @@ TEST (FrettedVoicings, APreviousVoicingPullsTheChoiceTowardsIt)
 
     const std::vector<int> highBass { 48, 55 };
     EXPECT_GT (bassVoicing (cMajor, 0, &highBass).front(), bassVoicing (cMajor, 0, nullptr).front());
-}
-
-TEST (FrettedVoicings, SevenNoteSearchesAllocateOnlyTheirResult)
-{
-    const auto chord = chordNotes (60, { 0, 3, 7, 10, 14, 17, 21 });
-    const std::vector<int> previous { 48, 55, 58, 63 };
-    std::vector<int> guitar, bass;
-
-    AudioThreadGuard guard;
-    guard.run ([&] { guitar = guitarVoicing (chord, 0, &previous); });
-    guard.run ([&] { bass = bassVoicing (chord, 0, &previous); });
-
-    EXPECT_FALSE (guitar.empty());
-    EXPECT_FALSE (bass.empty());
-    EXPECT_EQ (guard.allocations(), 2u);
-    EXPECT_EQ (guard.frees(), 0u);
 }
 
 TEST (FrettedVoicings, EveryTableChordGetsAPlayableShapeOfItsOwnTones)

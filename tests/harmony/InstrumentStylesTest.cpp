@@ -3,6 +3,7 @@
 #include "harmony/ChordEngine.h"
 #include "harmony/FrettedVoicings.h"
 #include "harmony/KeyboardVoicings.h"
+#include "support/AudioThreadGuard.h"
 
 namespace
 {
@@ -104,4 +105,25 @@ TEST (InstrumentStyles, KeyboardStylesFallBackWhenTheirWindowHoldsNoVoicing)
                ChordEngine::pianistFallbackVoicing (cMajor, octave));
     EXPECT_EQ (parse ("C", octave, VoicingStyle::Jazz)[0].voicedNotes,
                ChordEngine::jazzFallbackVoicing (cMajor, 144, octave));
+}
+
+TEST (InstrumentStyles, SevenNoteSearchesAllocateNothingButTheirResult)
+{
+    // maj13#11 and m13add11 on C at octave 3, after a four-note chord.
+    const std::vector<int> chords[] { { 60, 64, 66, 67, 71, 74, 81 }, { 60, 63, 67, 70, 74, 77, 81 } };
+    const std::vector<int> previous { 52, 59, 62, 67 };
+
+    for (const auto& style : instrumentStyles)
+    {
+        for (const auto& chord : chords)
+        {
+            std::vector<int> voicing;
+            AudioThreadGuard guard;
+            guard.run ([&] { voicing = style.search (chord, 0, &previous); });
+
+            EXPECT_FALSE (voicing.empty()) << style.name;
+            EXPECT_EQ (guard.allocations(), 1u) << style.name;
+            EXPECT_EQ (guard.frees(), 0u) << style.name;
+        }
+    }
 }

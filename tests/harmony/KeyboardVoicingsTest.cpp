@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "harmony/KeyboardVoicings.h"
-#include "support/AudioThreadGuard.h"
 #include "VoicingTestSupport.h"
 
 #include <climits>
@@ -194,22 +193,6 @@ TEST (KeyboardVoicings, EmptyChordsGiveNothingAndNoPreviousMeansTheSameAsAnEmpty
     EXPECT_EQ (pianistVoicing (cSeventh, 0, &none), pianistVoicing (cSeventh, 0, nullptr));
     EXPECT_EQ (jazzVoicing (cSeventh, 0, &none), jazzVoicing (cSeventh, 0, nullptr));
     EXPECT_EQ (scorePianistVoicing ({ 60, 67, 76 }, cMajor, 0, &none), -25);
-}
-
-TEST (KeyboardVoicings, SevenNoteSearchesAllocateOnlyTheirResult)
-{
-    const auto chord = chordNotes (60, { 0, 4, 7, 11, 14, 6, 21 });
-    const std::vector<int> previous { 52, 59, 62, 67 };
-    std::vector<int> pianist, jazz;
-
-    AudioThreadGuard guard;
-    guard.run ([&] { pianist = pianistVoicing (chord, 0, &previous); });
-    guard.run ([&] { jazz = jazzVoicing (chord, 0, &previous); });
-
-    EXPECT_FALSE (pianist.empty());
-    EXPECT_FALSE (jazz.empty());
-    EXPECT_EQ (guard.allocations(), 2u);
-    EXPECT_EQ (guard.frees(), 0u);
 }
 
 TEST (KeyboardVoicings, EveryTableChordStaysInItsWindowWithinTheRepeatAndSpanLimits)
