@@ -276,7 +276,7 @@ TEST (SectionCompiler, DensestChordsStayFarBelowTheReservedPairs)
 
 // The instrument bodies read the fretted voicings of the harmony engine (C major: guitar 48 52 55,
 // bass 36 43 at base octave 3).
-TEST (SectionCompiler, DISABLED_InstrumentBodyGoldens)
+TEST (SectionCompiler, InstrumentBodyGoldens)
 {
     const Golden goldens[] {
         // Bassist: C's bass voicing 36 43 folds to 60 67; alone it would spread to 60 79, but the first-chord
