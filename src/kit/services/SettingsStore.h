@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace tavrin
+{
+
+/** One product's settings: a JSON object of sections in "settings.json" in the product's folder
+    under the user's application-data folder.
+
+    The file is shared by every instance of the product in every process, and the maker's other
+    plug-ins read and write it by the same rules, so its place, its format and the name of its lock
+    are fixed. The store is a small value that names the file and holds nothing open: every operation
+    reads the whole file, every change rewrites it whole through a temporary file, under one lock for
+    the whole module and then a named inter-process lock derived from the file's path.
+
+    Any thread may call it (never the audio thread). Nested calls from a modify callback on the same
+    thread are allowed: both locks are re-entrant for the thread that holds them. */
+class SettingsStore
+{
+public:
+    /** `folder` is the product folder relative to the application-data folder, parts separated by
+        "/" or "\" (e.g. "TAVRIN/Veltrane"); an empty folder disables the store. A non-empty
+        `rootOverride` takes the place of the application-data folder. */
+    explicit SettingsStore (const juce::String& folder, const juce::File& rootOverride = {});
+
+    /** The product folder's "settings.json" (an empty File when the store is disabled). */
+    juce::File settingsFileFor() const;
+
+    /** A fresh copy of the section's object, or void when it is missing or not an object. */
+    juce::var readSettingsSection (const juce::Identifier& section) const;
+
+    /** The key's value in the section, or void. */
+    juce::var getValue (const juce::Identifier& section, const juce::Identifier& key) const;
+
+    /** The key's value when it is a stored number (int, 64-bit int or double), else the default. */
+    double getDouble (const juce::Identifier& section, const juce::Identifier& key, double defaultValue) const;
+
+    /** Sets one key of a section (making the section an object when it is not). True when written. */
+    bool updateSettingsSection (const juce::Identifier& section, const juce::Identifier& key, const juce::var& value) const;
+
+    /** Replaces a section whole; false without touching the file unless `object` is a JSON object. */
+    bool replaceSettingsSection (const juce::Identifier& section, const juce::var& object) const;
+
+    /** Lets the callback change the section's object in place under both locks, then writes it.
+        False (and no lock taken) for an empty callback; false without writing if the callback throws. */
+    bool modifySettingsSection (const juce::Identifier& section, std::function<void (juce::DynamicObject&)> callback) const;
+
+    /** The whole file as an object (empty when missing, unreadable, too large or not an object).
+        The caller holds both locks. */
+    juce::var readSettingsFile() const;
+
+    /** Writes the root object with "schema" 1 and removes the legacy files on success.
+        The caller holds both locks. */
+    bool writeSettings (const juce::var& root) const;
+
+    /** The inter-process lock's name: "tavrin-settings-" and the hexadecimal 64-bit path hash. */
+    static juce::String lockNameFor (const juce::File& settingsFile);
+
+    /** Files larger than this are not ours: they read as empty rather than being loaded. */
+    static constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;
+
+    /** How long an access waits for another process's hold before it fails. */
+    static constexpr int namedLockTimeoutMs = 5000;
+
+private:
+    juce::File productFolder() const;
+    bool withLocks (bool needsExistingFolder, const std::function<void (juce::var& root)>& work) const;
+
+    juce::String folder;
+    juce::File rootOverride;
+
+    JUCE_LEAK_DETECTOR (SettingsStore)
+};
+
+} // namespace tavrin
