@@ -35,6 +35,12 @@ namespace
         return v.getDynamicObject() != nullptr;
     }
 
+    // Another process may create the folder at the same moment; its mkdir winning is no failure.
+    bool ensureFolder (const juce::File& folder)
+    {
+        return folder.createDirectory().wasOk() || folder.isDirectory();
+    }
+
     juce::StringArray pathPieces (const juce::String& relativePath)
     {
         juce::StringArray pieces;
@@ -85,7 +91,8 @@ bool SettingsStore::withLocks (bool needsExistingFolder, const std::function<voi
         return false;
 
     // Nothing to read in a folder that does not exist; don't create it (and a lock file) for a read.
-    if (needsExistingFolder && ! file.getParentDirectory().isDirectory())
+    if (needsExistingFolder ? ! file.getParentDirectory().isDirectory()
+                            : ! ensureFolder (file.getParentDirectory()))
         return false;
 
     const juce::ScopedLock processWide (settingsStoreLock());
@@ -139,7 +146,7 @@ bool SettingsStore::writeSettings (const juce::var& root) const
 
     const auto productDir = productFolder();
 
-    if (productDir == juce::File() || productDir.createDirectory().failed())
+    if (productDir == juce::File() || ! ensureFolder (productDir))
         return false;
 
     object->setProperty (schemaKey, 1);
