@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace tavrin
+{
+
+/** The JSON rules of the MCP bridge: a strict reader for files that outside programs write, the
+    normal form that makes equal documents hash equally, and the multi-line text the bridge writes.
+    Pure functions, callable from any thread. */
+struct McpJson
+{
+    /** Deepest nesting of arrays and objects the reader accepts; deeper text is refused rather than
+        recursed into, so hostile input cannot exhaust the stack. */
+    static constexpr int maxDepth = 512;
+
+    /** Reads UTF-8 JSON text (RFC 8259, one value, white space around it, an optional UTF-8
+        byte-order mark). Unlike juce::JSON::parse it refuses trailing text, single quotes, raw
+        control characters, invalid UTF-8, lone surrogates, "\u0000", empty keys and nesting beyond
+        maxDepth, and reads integers that do not fit 64 bits as doubles instead of overflowing.
+        Integers become int (when they fit 32 bits) or int64; numbers with a fraction or an
+        exponent become doubles, so 1.0 is not an integer. */
+    static juce::Result parse (const char* utf8, size_t numBytes, juce::var& result);
+
+    /** The bridge's normal form of a value: objects get their keys in ascending code-point order,
+        whole doubles in the 64-bit range become integers, arrays keep their order. Fails on
+        values JSON cannot hold (undefined, binary data, methods, non-finite numbers, objects that
+        are not plain DynamicObjects). */
+    static juce::Result normalise (const juce::var& value, juce::var& normalised);
+
+    /** JUCE's multi-line JSON text of a value, with at most 15 decimal places. */
+    static juce::String toText (const juce::var& value);
+
+    /** Size in bytes of a text's UTF-8 form. */
+    static size_t utf8Size (const juce::String& text);
+
+    /** True for an integer as the reader produces it (a number written without fraction or exponent). */
+    static bool isInteger (const juce::var& value) noexcept { return value.isInt() || value.isInt64(); }
+};
+
+} // namespace tavrin
