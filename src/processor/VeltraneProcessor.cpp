@@ -4,6 +4,7 @@
 #include "processor/SectionBank.h"
 #include "processor/SectionCompiler.h"
 #include "processor/VeltraneSectionParameter.h"
+#include "sync/VeltraneInstanceSync.h"
 
 #include <cmath>
 
@@ -81,6 +82,10 @@ VeltraneProcessor::VeltraneProcessor()
         installSectionBank (std::move (bank));
     }
 
+    instanceSync = std::make_unique<InstanceSync::VeltraneInstanceSync> (*this);
+    instanceSync->applySyncMode();
+    instanceSync->startPublisher();
+
     pushStateToParameters (false);
 
     for (auto* id : treeParameterIds())
@@ -97,6 +102,7 @@ VeltraneProcessor::~VeltraneProcessor()
     for (auto* id : treeParameterIds())
         parameters.removeParameterListener (id, this);
 
+    instanceSync.reset();
     generationThread.stop();
 }
 
@@ -178,6 +184,9 @@ void VeltraneProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (auto& slot : pendingParameterValues)
         slot.store (-1);
 
+    if (instanceSync != nullptr)
+        instanceSync->beginStateLoad();
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml != nullptr && xml->getTagName().equalsIgnoreCase (StateKeys::legacyStateType))
@@ -227,8 +236,9 @@ void VeltraneProcessor::applyStateTree (const juce::ValueTree& tree)
     }
 
     auto record = persistentStateFromTree (loaded);
+    const auto keep = syncModeApplied.load();
 
-    if (syncModeApplied.load())
+    if (keep)
         keepSyncIdentity (record);
 
     {
@@ -240,7 +250,11 @@ void VeltraneProcessor::applyStateTree (const juce::ValueTree& tree)
 
     resetSectionTransport();
     requestRegeneration();
+    applyLoadedSyncMode (keep);
     pushStateToParameters (true);
+
+    if (instanceSync != nullptr)
+        instanceSync->requestPublish();
 }
 
 void VeltraneProcessor::resetPersistentState (const PersistentState& newModel, bool keepFollowerState)
@@ -261,17 +275,33 @@ void VeltraneProcessor::resetPersistentState (const PersistentState& newModel, b
 
     resetSectionTransport();
     requestRegeneration();
+    applyLoadedSyncMode (keepFollowerState);
     pushStateToParameters (true);
 
     // The Section parameter's steps follow the section list.
     if (sectionsChanged)
         updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
+
+    if (instanceSync != nullptr)
+        instanceSync->requestPublish();
+}
+
+void VeltraneProcessor::applyLoadedSyncMode (bool keptSyncIdentity)
+{
+    // A loaded state brings its own sync mode unless one was chosen in this run.
+    if (instanceSync == nullptr || keptSyncIdentity)
+        return;
+
+    instanceSync->applySyncMode();
+
+    if (instanceSync->getMode() != 0)
+        syncModeApplied.store (true);
 }
 
 void VeltraneProcessor::keepSyncIdentity (PersistentState& record) const
 {
     const juce::ScopedLock lock (modelLock);
-    record.syncMode = model.syncMode;
+    record.syncMode = instanceSync != nullptr ? instanceSync->getMode() : model.syncMode;
     record.syncInstanceId = model.syncInstanceId;
     record.preFollowerState = model.preFollowerState.createCopy();
 }
@@ -321,11 +351,19 @@ void VeltraneProcessor::applyPendingParameterValues()
     if (const auto v = take (TreeParameter::syncMode); v >= 0)
     {
         syncModeApplied.store (true);
+        const auto mode = v <= maxSyncMode ? v : 0;
+
+        if (instanceSync != nullptr)
+        {
+            instanceSync->setMode (mode);
+        }
+        else
         {
             const juce::ScopedLock lock (modelLock);
-            model.syncMode = v <= maxSyncMode ? v : 0;
+            model.syncMode = mode;
             storePersistentState();
         }
+
         pushStateToParameters (false);
     }
 
@@ -342,11 +380,7 @@ void VeltraneProcessor::applyPendingParameterValues()
         pushStateToParameters (false);
     }
 
-    bool follower = false;
-    {
-        const juce::ScopedLock lock (modelLock);
-        follower = model.syncMode == followerMode;
-    }
+    const bool follower = getSyncMode() == followerMode;
 
     bool refused = false;
 
@@ -393,7 +427,7 @@ void VeltraneProcessor::pushStateToParameters (bool compareHostValue)
         copy = model;
     }
 
-    pushChoiceParameter (syncModeParameter, copy.syncMode, compareHostValue);
+    pushChoiceParameter (syncModeParameter, instanceSync != nullptr ? instanceSync->getMode() : copy.syncMode, compareHostValue);
     pushChoiceParameter (outputLayerModeParameter, copy.outputLayerMode, compareHostValue);
     pushBoolParameter (bassLegatoParameter, copy.bassLegato, compareHostValue);
     pushBoolParameter (bodyLegatoParameter, copy.bodyLegato, compareHostValue);
@@ -637,4 +671,64 @@ int VeltraneProcessor::getDisplayedSectionIndex() const
         return step;
 
     return selected;
+}
+
+//==============================================================================
+int VeltraneProcessor::getSyncMode() const
+{
+    if (instanceSync != nullptr)
+        return instanceSync->getMode();
+
+    const juce::ScopedLock lock (modelLock);
+    return model.syncMode;
+}
+
+bool VeltraneProcessor::setSyncMode (int mode)
+{
+    syncModeApplied.store (true);
+    bool result = true;
+
+    if (instanceSync != nullptr)
+    {
+        result = instanceSync->setMode (mode);
+    }
+    else
+    {
+        const juce::ScopedLock lock (modelLock);
+        model.syncMode = mode;
+        storePersistentState();
+    }
+
+    pushStateToParameters (false);
+    return result;
+}
+
+bool VeltraneProcessor::takeOverLeadership()
+{
+    syncModeApplied.store (true);
+    bool result = true;
+
+    if (instanceSync != nullptr)
+    {
+        result = instanceSync->takeOverLeadership();
+    }
+    else
+    {
+        const juce::ScopedLock lock (modelLock);
+        model.syncMode = 1;
+        storePersistentState();
+    }
+
+    pushStateToParameters (false);
+    return result;
+}
+
+bool VeltraneProcessor::isLeaderLeaseHeldByOther() const
+{
+    return instanceSync != nullptr && instanceSync->isLeaseHeldByOther();
+}
+
+bool VeltraneProcessor::flushInstanceSync()
+{
+    return instanceSync == nullptr || instanceSync->flushPendingPublish();
 }

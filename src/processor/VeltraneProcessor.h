@@ -16,6 +16,8 @@
 
 class VeltraneSectionParameter;
 
+namespace InstanceSync { class VeltraneInstanceSync; }
+
 /** The plug-in instance the host creates: turns the song's sections into MIDI on channels 1 to 4.
     It processes no audio; its one stereo output stays silent.
 
@@ -170,6 +172,22 @@ public:
     /** Counts project replacements; the editor compares it on its tick. */
     juce::int64 getProjectReplacedCount() const noexcept { return projectReplacedCounter.load(); }
 
+    //==============================================================================
+    /** The instance-sync mode (0 Off, 1 Leader, 2 Follower). */
+    int getSyncMode() const;
+
+    /** Changes the sync mode; false when Leader or Follower could not be entered (the mode is then Off). */
+    bool setSyncMode (int mode);
+
+    /** Becomes Leader even over another instance's live lease. */
+    bool takeOverLeadership();
+
+    /** True when another instance holds a live leader lease. */
+    bool isLeaderLeaseHeldByOther() const;
+
+    /** Publishes a pending sync change now; false while the compiled bank is behind the model. */
+    bool flushInstanceSync();
+
     /** How often the message thread looks for host automation to apply. */
     static constexpr int automationIntervalMs = 15;
 
@@ -184,6 +202,9 @@ private:
 
     /** Forgets the sounding chord and preview notes, keeping them for note-offs playback sends later. */
     void forgetSoundingNotes() noexcept;
+
+    /** After a state replacement: hands the loaded sync mode to instance sync unless this run's was kept. */
+    void applyLoadedSyncMode (bool keptSyncIdentity);
 
     /** Makes the next block start the transport afresh (after the model was replaced). */
     void resetSectionTransport() noexcept;
@@ -235,6 +256,10 @@ private:
     std::atomic<bool> suppressParameterCallbacks { false };
     std::array<std::atomic<int>, treeParameterCount> pendingParameterValues;
     std::atomic<bool> parameterValuesPending { false };
+
+    // Links this instance with others; reads and writes everything above, so it goes first.
+    std::unique_ptr<InstanceSync::VeltraneInstanceSync> instanceSync;
+    friend class InstanceSync::VeltraneInstanceSync;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneProcessor)
 };
