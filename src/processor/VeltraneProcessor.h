@@ -194,6 +194,177 @@ public:
     /** Installed and cleared by the editor; called after a shared auto-advance message changed playback. */
     std::function<void()> onSharedAutoAdvanceApplied;
 
+    //==============================================================================
+    // Model access. Message thread. Getters copy under the model lock; a setter stores under it, then
+    // recompiles, pushes the mirrored parameters and tells the host as its change requires.
+
+    juce::String getProgression() const;
+    int getBodyVoicing() const;
+    int getShimmerVoicing() const;
+    bool getBassLegato() const;
+    bool getBodyLegato() const;
+    bool getShimmerLegato() const;
+    bool getArrangeBassAddOctave() const;
+    bool getArrangeBassAddFifth() const;
+    bool getArrangeBodyAddRoot() const;
+    bool getArrangeBodyAddFifth() const;
+    bool getArrangeBodyWithShimmer() const;
+    bool getArrangeShimmerTopNoteEnabled() const;
+    bool getArrangeShimmerColorNotesEnabled() const;
+    int getBassOctave() const;
+    int getBodyOctave() const;
+    int getShimmerOctave() const;
+    bool isMoodVisible() const;
+    int getMoodId() const;
+    int getMoodKeyId() const;
+    int getMoodBars() const;
+    bool getMoodFifthOfFifth() const;
+    bool getMoodTritone() const;
+    bool getMoodChromaticMediant() const;
+    bool getMoodSlashChords() const;
+    juce::String getCurrentScaleName() const;
+    juce::String getCurrentRootKey() const;
+    juce::String getCurrentSuggestedBpm() const;
+    juce::String getSongScaleName() const;
+    juce::String getSongRootKey() const;
+
+    /** 0..2; 1 when the stored value is out of range. */
+    int getSelectedArrangementVoiceTab() const;
+
+    /** The selected section, -1 for none; an index past the end reads as the last section. */
+    int getSelectedSectionIndex() const;
+    int getSectionPlaybackMode() const;
+    PersistentState copyPersistentState() const;
+
+    /** The section the workspace fields describe. */
+    SectionMode::SectionData getWorkspaceSection() const;
+
+    /** The output layer mode the audio thread plays, 0..6. Lock-free. */
+    int getOutputLayerMode() const noexcept;
+
+    /** The instance-sync mode: 0 Off, 1 Leader, 2 Follower. */
+    int getSyncMode() const;
+
+    /** True when another instance holds a live leader lease; never without instance sync. */
+    bool isLeaderLeaseHeldByOther() const;
+
+    /** Sends a publish that is still waiting; true when nothing was pending or it went out.
+        The editor calls it from its destructor. */
+    bool flushInstanceSync();
+
+    void setArrangeBassAddOctave (bool value);
+    void setArrangeBassAddFifth (bool value);
+    void setArrangeBodyAddRoot (bool value);
+    void setArrangeBodyAddFifth (bool value);
+    void setArrangeBodyWithShimmer (bool value);
+    void setArrangeShimmerTopNoteEnabled (bool value);
+    void setArrangeShimmerColorNotesEnabled (bool value);
+
+    /** Octave offsets are kept within -5..5. */
+    void setBassOctave (int value);
+    void setBodyOctave (int value);
+    void setShimmerOctave (int value);
+
+    void setBassLegato (bool value);
+    void setBodyLegato (bool value);
+    void setShimmerLegato (bool value);
+
+    /** A voicing style 0..6; anything else stores "Smooth" (2), as the host parameter would. */
+    void setBodyVoicing (int style);
+    void setShimmerVoicing (int style);
+
+    void setMoodVisible (bool value);
+    void setMoodFifthOfFifth (bool value);
+    void setMoodTritone (bool value);
+    void setMoodChromaticMediant (bool value);
+    void setMoodSlashChords (bool value);
+    void setMoodId (int value);
+    void setMoodKeyId (int value);
+    void setMoodBars (int value);
+
+    /** 0..6, anything else stores "All" (0). Nothing is recompiled: every chord holds all seven lists. */
+    void setOutputLayerMode (int mode);
+
+    /** 0..2, anything else stores 1; storing the value already held changes nothing. */
+    void setSelectedArrangementVoiceTab (int tab);
+
+    void setProgression (const juce::String& progression);
+
+    /** Sets the song key; sections and a workspace that follow the song key take it too. */
+    void setSongScale (const juce::String& rootKey, const juce::String& scaleName);
+
+    /** Gives a section its own key, or makes it follow the song key again (the texts are then
+        ignored). Nothing for an index outside the sections. */
+    void setSectionScale (int index, bool ownScale, const juce::String& rootKey, const juce::String& scaleName);
+
+    /** 0 Off, 1 Leader, 2 Follower; anything else is Off. True when the mode was taken. */
+    bool setSyncMode (int mode);
+
+    /** Makes this instance the Leader. True when it was taken. */
+    bool takeOverLeadership();
+
+    /** Selects a section (-1 for none) and loads it into the workspace. */
+    void selectSection (int index);
+
+    /** Selects a section and lets it follow the playing one at its end. */
+    void queueSection (int index);
+
+    /** Selects a section and switches playback to it at once (unless Auto-Advance is selected). */
+    void playSectionNow (int index);
+
+    /** 1 plays the sections in turn (Auto-Advance); anything else repeats the current one. */
+    void setSectionPlaybackMode (int mode);
+
+    /** Loads a section's fields into the workspace; the list and the selection stay. */
+    void loadSectionIntoWorkspace (const SectionMode::SectionData& section);
+
+    /** Replaces the section list (its first 32), keeping the workspace. */
+    void assignSections (const SectionList& sections, bool regenerate);
+
+    /** Replaces the section list (its first 32) and the selection; applySelected loads the selected
+        section into the workspace. */
+    void replaceSections (const SectionList& sections, int selectIndex, bool applySelected);
+
+    /** Replaces every section with an imported or generated list (its first 32): the majority key
+        becomes the song key, and sections in another key keep theirs. */
+    void replaceAllSections (const SectionList& sections, int selectIndex);
+
+    //==============================================================================
+    // The portable project document. Message thread. Failures come back as a message; "" is success.
+
+    /** The current song as a portable project document. */
+    juce::var getPortableProject() const;
+
+    /** The document imported onto the current song and exported again in normal form; the model is
+        not changed, and result is left alone on failure. */
+    juce::String convertPortableProject (const juce::var& json, juce::var& result) const;
+
+    /** Checks a document against the rules of an import, using the song's default duration. */
+    juce::String validatePortableProject (const juce::var& json) const;
+
+    /** Replaces the song by the document, keeping this instance's sync mode and identity; a failure
+        changes nothing. Counts the replacement for the editor. */
+    juce::String applyPortableProject (const juce::var& json);
+
+    /** The same three as juce::Result, for callers that take one. */
+    juce::Result convertPortableProjectResult (const juce::var& json, juce::var& result) const;
+    juce::Result validatePortableProjectResult (const juce::var& json) const;
+    juce::Result applyPortableProjectResult (const juce::var& json);
+
+    //==============================================================================
+    // MIDI clips of the section in view. Message thread; never blocks the audio thread.
+
+    /** Writes the arrangement as playback plays it for the current output layer mode; returns the
+        file's full path, or "" when nothing is compiled or the file cannot be written. */
+    juce::String exportArrangementMidi (const juce::File& folder) const;
+
+    /** Writes one layer (1 Bass, 2 Body, 3 Shimmer) with its description; "" for another layer
+        number or on failure. */
+    juce::String exportLayerMidi (const juce::File& folder, int layer) const;
+
+    /** The section transport, for tests that check the one-shot requests and the change flag. */
+    const SectionTransport& getSectionTransport() const noexcept { return sectionTransport; }
+
 private:
     void timerCallback() override;
 
@@ -208,6 +379,33 @@ private:
 
     /** Makes the next block start the transport afresh (after the model was replaced). */
     void resetSectionTransport() noexcept;
+
+    /** One store: the change runs on the model under the model lock, then the saved state is rewritten. */
+    template <typename Change>
+    void changeModel (Change&& change);
+
+    /** What a setter does after its store. */
+    enum FollowUp
+    {
+        storeOnly = 0,
+        regenerate = 1,       // ask the generation thread for a new bank
+        pushParameters = 2,   // write the mirrored host parameters
+        publish = 4           // let instance sync share the change
+    };
+
+    /** Stores one field, then runs the follow-ups. */
+    template <typename Field>
+    void storeField (Field PersistentState::* field, const Field& value, int followUps);
+
+    /** One field read under the model lock. */
+    template <typename Field>
+    Field readModel (Field PersistentState::* field) const;
+
+    /** Tells the host that the Section parameter's steps changed (they follow the section list). */
+    void notifySectionStepsChanged();
+
+    /** Asks instance sync to share a model change with the other instances; nothing without it. */
+    void requestSyncPublish();
 
     //==============================================================================
     // Parameters
