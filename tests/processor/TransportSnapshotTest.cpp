@@ -56,7 +56,8 @@ TEST (TransportSnapshotStress, ReadersSeeOnlyWholeWrites)
         {
             last = done.load();
             TransportSnapshot::Values v;
-            if (! snapshot.read (v))
+            // The stopped values before the first write belong to no write of this test.
+            if (! snapshot.read (v) || v.sectionIndex < 0)
                 continue;
 
             const auto n = (double) v.sectionIndex;
