@@ -3,6 +3,7 @@
 #include "processor/MidiExport.h"
 #include "processor/PortableProject.h"
 #include "processor/PortableProjectValidation.h"
+#include "sync/VeltraneInstanceSync.h"
 
 // The processor's getters and setters. Everything outside the processor reads and changes the song
 // through these, on the message thread. The model lock is held only for the change and the saved-state
@@ -14,7 +15,6 @@ namespace
     int voicingOrSmooth (int value) noexcept   { return isVoicingStyle (value) ? value : 2; }
     int layerModeOrAll (int value) noexcept    { return value >= 0 && value <= 6 ? value : 0; }
     int voiceTabOrBody (int value) noexcept    { return value >= 0 && value <= 2 ? value : 1; }
-    int syncModeOrOff (int value) noexcept     { return value >= 0 && value <= 2 ? value : 0; }
     int layerOctave (int value) noexcept       { return juce::jlimit (minLayerOctave, maxLayerOctave, value); }
 
     /** -1 below -1, else at most the last index (so -1 without sections). */
@@ -63,7 +63,8 @@ void VeltraneProcessor::notifySectionStepsChanged()
 
 void VeltraneProcessor::requestSyncPublish()
 {
-    // Instance sync shares the change once it is wired in; until then there is nobody to tell.
+    if (instanceSync != nullptr)
+        instanceSync->requestPublish();
 }
 
 //==============================================================================
@@ -123,21 +124,6 @@ SectionMode::SectionData VeltraneProcessor::getWorkspaceSection() const
 int VeltraneProcessor::getOutputLayerMode() const noexcept
 {
     return layerModeOrAll (audioOutputLayerMode.load (std::memory_order_relaxed));
-}
-
-int VeltraneProcessor::getSyncMode() const
-{
-    return readModel (&PersistentState::syncMode);
-}
-
-bool VeltraneProcessor::isLeaderLeaseHeldByOther() const
-{
-    return false;
-}
-
-bool VeltraneProcessor::flushInstanceSync()
-{
-    return true;
 }
 
 //==============================================================================
@@ -267,22 +253,6 @@ void VeltraneProcessor::setSectionScale (int index, bool ownScale, const juce::S
 
     requestRegeneration();
     requestSyncPublish();
-}
-
-bool VeltraneProcessor::setSyncMode (int mode)
-{
-    syncModeApplied.store (true);
-    changeModel ([&] (PersistentState& m) { m.syncMode = syncModeOrOff (mode); });
-    pushStateToParameters (false);
-    return true;
-}
-
-bool VeltraneProcessor::takeOverLeadership()
-{
-    syncModeApplied.store (true);
-    changeModel ([] (PersistentState& m) { m.syncMode = 1; });
-    pushStateToParameters (false);
-    return true;
 }
 
 //==============================================================================

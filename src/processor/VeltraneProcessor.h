@@ -242,16 +242,6 @@ public:
     /** The output layer mode the audio thread plays, 0..6. Lock-free. */
     int getOutputLayerMode() const noexcept;
 
-    /** The instance-sync mode: 0 Off, 1 Leader, 2 Follower. */
-    int getSyncMode() const;
-
-    /** True when another instance holds a live leader lease; never without instance sync. */
-    bool isLeaderLeaseHeldByOther() const;
-
-    /** Sends a publish that is still waiting; true when nothing was pending or it went out.
-        The editor calls it from its destructor. */
-    bool flushInstanceSync();
-
     void setArrangeBassAddOctave (bool value);
     void setArrangeBassAddFifth (bool value);
     void setArrangeBodyAddRoot (bool value);
@@ -296,12 +286,6 @@ public:
     /** Gives a section its own key, or makes it follow the song key again (the texts are then
         ignored). Nothing for an index outside the sections. */
     void setSectionScale (int index, bool ownScale, const juce::String& rootKey, const juce::String& scaleName);
-
-    /** 0 Off, 1 Leader, 2 Follower; anything else is Off. True when the mode was taken. */
-    bool setSyncMode (int mode);
-
-    /** Makes this instance the Leader. True when it was taken. */
-    bool takeOverLeadership();
 
     /** Selects a section (-1 for none) and loads it into the workspace. */
     void selectSection (int index);

@@ -149,12 +149,6 @@ TEST (ModelAccess, SettersStoreOnceAndFollowUpAsTheirFieldNeeds)
         { "voice tab", [&] { p.setSelectedArrangementVoiceTab (0); }, [&] { return p.getSelectedArrangementVoiceTab() == 0; }, false },
         { "voice tab 3 stores 1", [&] { p.setSelectedArrangementVoiceTab (3); }, [&] { return m().selectedArrangementVoiceTab == 1; }, false },
         { "progression", [&] { p.setProgression ("Em C G D"); }, [&] { return p.getProgression() == "Em C G D"; }, true },
-        { "sync mode pushed", [&] { EXPECT_TRUE (p.setSyncMode (2)); },
-          [&] { return p.getSyncMode() == 2 && choiceIndex (p, ParameterIds::syncMode) == 2; }, false },
-        { "sync mode 5 is Off", [&] { EXPECT_TRUE (p.setSyncMode (5)); },
-          [&] { return p.getSyncMode() == 0 && choiceIndex (p, ParameterIds::syncMode) == 0; }, false },
-        { "take over leadership", [&] { EXPECT_TRUE (p.takeOverLeadership()); },
-          [&] { return p.getSyncMode() == 1 && choiceIndex (p, ParameterIds::syncMode) == 1; }, false },
     };
 
     for (const auto& c : cases)
