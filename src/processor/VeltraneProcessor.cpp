@@ -91,6 +91,8 @@ VeltraneProcessor::VeltraneProcessor()
     for (auto* id : treeParameterIds())
         parameters.addParameterListener (id, this);
 
+    installSharedAutoAdvanceCallbacks();
+
     generationThread.startThread();
     startTimer (automationIntervalMs);
 }

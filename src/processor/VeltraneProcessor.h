@@ -6,6 +6,7 @@
 #include "processor/ParameterLayout.h"
 #include "processor/PlaybackState.h"
 #include "processor/SongModel.h"
+#include "sync/SharedAutoAdvance.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -346,6 +347,13 @@ public:
         number or on failure. */
     juce::String exportLayerMidi (const juce::File& folder, int layer) const;
 
+    /** A folder under the user's application-data folder shared by the maker's plug-ins: the path is
+        split at "/" and "\\", empty pieces are skipped. Any thread. */
+    static juce::File sharedKitDirectory (const juce::String& relativePath);
+
+    /** The watcher of the shared auto-advance file, for tests that drive its poll. */
+    tavrin::SharedAutoAdvance& getSharedAutoAdvance() noexcept { return sharedAutoAdvance; }
+
     /** The section transport, for tests that check the one-shot requests and the change flag. */
     const SectionTransport& getSectionTransport() const noexcept { return sectionTransport; }
 
@@ -390,6 +398,9 @@ private:
 
     /** Asks instance sync to share a model change with the other instances; nothing without it. */
     void requestSyncPublish();
+
+    /** Lets shared auto-advance messages switch Auto-Advance and select sections here. */
+    void installSharedAutoAdvanceCallbacks();
 
     //==============================================================================
     // Parameters
@@ -442,6 +453,10 @@ private:
     // Links this instance with others; reads and writes everything above, so it goes first.
     std::unique_ptr<InstanceSync::VeltraneInstanceSync> instanceSync;
     friend class InstanceSync::VeltraneInstanceSync;
+
+    // Shares Auto-Advance and the selected section with the maker's other plug-ins. Its callbacks hold a
+    // plain pointer to this processor: declared after the model, so it is destroyed before it.
+    tavrin::SharedAutoAdvance sharedAutoAdvance { sharedKitDirectory ("TAVRIN/Shared").getChildFile ("auto-advance.json") };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneProcessor)
 };

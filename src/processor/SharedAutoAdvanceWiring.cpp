@@ -1,0 +1,49 @@
+#include "processor/VeltraneProcessor.h"
+
+// The processor's side of the shared auto-advance file: which song a message is meant for, and what an
+// accepted message changes here.
+
+juce::File VeltraneProcessor::sharedKitDirectory (const juce::String& relativePath)
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+
+    for (const auto& piece : juce::StringArray::fromTokens (relativePath, "/\\", {}))
+        if (piece.isNotEmpty())
+            folder = folder.getChildFile (piece);
+
+    return folder;
+}
+
+void VeltraneProcessor::installSharedAutoAdvanceCallbacks()
+{
+    sharedAutoAdvance.getSectionNames = [this]
+    {
+        juce::StringArray names;
+
+        for (const auto& section : getSections())
+            names.add (section.name);
+
+        return names;
+    };
+
+    sharedAutoAdvance.onAutoAdvance = [this] (bool on)
+    {
+        if (on != isAutoAdvanceSelected())
+            setSectionPlaybackMode (on ? 1 : 0);
+    };
+
+    sharedAutoAdvance.onAutoAdvanceForSection = [this] (int index, bool on)
+    {
+        if (! juce::isPositiveAndBelow (index, getSections().size()))
+            return;
+
+        if (on != isAutoAdvanceSelected())
+            setSectionPlaybackMode (on ? 1 : 0);
+
+        if (index != getSelectedSectionIndex())
+            selectSection (index);
+
+        if (onSharedAutoAdvanceApplied != nullptr)
+            onSharedAutoAdvanceApplied();
+    };
+}
