@@ -685,8 +685,10 @@ int VeltraneProcessor::getSyncMode() const
     return model.syncMode;
 }
 
-bool VeltraneProcessor::setSyncMode (int mode)
+bool VeltraneProcessor::setSyncMode (int requestedMode)
 {
+    // An unknown mode is Off, as from the host parameter: never an unasked-for Leader.
+    const auto mode = requestedMode >= 0 && requestedMode <= 2 ? requestedMode : 0;
     syncModeApplied.store (true);
     bool result = true;
 

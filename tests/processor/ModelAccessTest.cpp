@@ -167,6 +167,20 @@ TEST (ModelAccess, SettersStoreOnceAndFollowUpAsTheirFieldNeeds)
     EXPECT_EQ (revisionOf (p), revision) << "the tab it already has is not stored again";
 }
 
+TEST (ModelAccess, UnknownSyncModesAreOff)
+{
+    VeltraneProcessor p;
+
+    for (int mode : { 5, -1, 3 })
+    {
+        ASSERT_TRUE (p.setSyncMode (2));
+        ASSERT_EQ (p.getSyncMode(), 2);
+        EXPECT_TRUE (p.setSyncMode (mode)) << mode;
+        EXPECT_EQ (p.getSyncMode(), 0) << mode;
+        EXPECT_EQ (choiceIndex (p, ParameterIds::syncMode), 0) << mode;
+    }
+}
+
 TEST (ModelAccess, SectionRequestsArePostedBeforeTheParameterMoves)
 {
     VeltraneProcessor p;
