@@ -1,5 +1,7 @@
 #include "sync/SharedAutoAdvance.h"
 
+#include "kit/services/AtomicTextFile.h"
+
 #include <cmath>
 #include <limits>
 
@@ -83,37 +85,6 @@ namespace
         }
 
         return false;
-    }
-
-    // Reads to the end of the opened file rather than to the size JUCE's streams report: that size
-    // comes from the path, which another writer may already have replaced with a shorter message.
-    juce::String readCapped (const juce::File& file)
-    {
-        if (! file.existsAsFile())
-            return {};
-
-        juce::FileInputStream in (file);
-
-        if (! in.openedOk())
-            return {};
-
-        juce::MemoryOutputStream data;
-        char buffer[4096];
-
-        for (;;)
-        {
-            const auto numRead = in.read (buffer, (int) sizeof (buffer));
-
-            if (numRead <= 0)
-                break;
-
-            data.write (buffer, (size_t) numRead);
-
-            if ((juce::int64) data.getDataSize() > SharedAutoAdvance::maxFileBytes)
-                return {};
-        }
-
-        return juce::String::createStringFromData (data.getData(), (int) data.getDataSize());
     }
 }
 
@@ -270,30 +241,13 @@ juce::StringArray SharedAutoAdvance::normaliseSectionNames (const juce::StringAr
 
 juce::String SharedAutoAdvance::readFileText() const
 {
-    return file == juce::File() ? juce::String() : readCapped (file);
+    return file == juce::File() ? juce::String() : readTextCapped (file, maxFileBytes);
 }
 
 bool SharedAutoAdvance::writeFileText (const juce::String& text) const
 {
-    juce::TemporaryFile temporary (file);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (out.failedToOpen())
-            return false;
-
-        // Checked here because a failed flush would otherwise move a short file into place.
-        if (! out.writeText (text, false, false, "\r\n"))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    // A plain temporary file with default options, as the maker's other plug-ins write this one.
+    return writeTextAtomically (file, text, 0);
 }
 
 } // namespace tavrin

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "processor/MidiExport.h"
+#include "support/CompiledChords.h"
 #include "support/ReadOnlyFolder.h"
 
 #include <tuple>
@@ -10,18 +11,6 @@
 namespace
 {
     constexpr double bar = 512.0;
-
-    CompiledChord chord (double start, double length, std::vector<int> bass, std::vector<int> body,
-                         std::vector<int> shimmer)
-    {
-        CompiledChord c;
-        c.event.startTick = start;
-        c.event.lengthTicks = length;
-        c.bassNotes = std::move (bass);
-        c.bodyNotes = std::move (body);
-        c.shimmerNotes = std::move (shimmer);
-        return c;
-    }
 
     CompiledSnapshot snapshotOf (std::vector<CompiledChord> chords, bool bassLegato, bool bodyLegato, bool shimmerLegato)
     {
@@ -36,10 +25,10 @@ namespace
     // Body voicings of C Am F G, one bar each.
     std::vector<CompiledChord> fourBars()
     {
-        return { chord (0 * bar, bar, { 48 }, { 60, 64, 67 }, { 76 }),
-                 chord (1 * bar, bar, { 45 }, { 57, 60, 64 }, { 76 }),
-                 chord (2 * bar, bar, { 41 }, { 57, 60, 65 }, { 77 }),
-                 chord (3 * bar, bar, { 43 }, { 55, 59, 62 }, { 74 }) };
+        return { compiledChord (0 * bar, bar, { 48 }, { 60, 64, 67 }, { 76 }),
+                 compiledChord (1 * bar, bar, { 45 }, { 57, 60, 64 }, { 76 }),
+                 compiledChord (2 * bar, bar, { 41 }, { 57, 60, 65 }, { 77 }),
+                 compiledChord (3 * bar, bar, { 43 }, { 55, 59, 62 }, { 74 }) };
     }
 
     // The body of fourBars without legato: every note struck for 508 ticks.
@@ -144,10 +133,10 @@ TEST (LayerNoteSpans, FollowPlaybackTiming)
         { "a held note across equal chords sounds once", snapshotOf (fourBars(), false, false, true), 3,
           { { 76, 0, 1024 }, { 77, 1024, 1536 }, { 74, 1536, 2048 } } },
         { "short chords end at their own start",
-          snapshotOf ({ chord (0, 4, { 40 }, {}, {}), chord (4, 3, { 41 }, {}, {}), chord (7, 5, { 42 }, {}, {}) }, false, false, false), 1,
+          snapshotOf ({ compiledChord (0, 4, { 40 }, {}, {}), compiledChord (4, 3, { 41 }, {}, {}), compiledChord (7, 5, { 42 }, {}, {}) }, false, false, false), 1,
           { { 40, 0, 0 }, { 41, 4, 4 }, { 42, 7, 8 } } },
         { "a rest ends held notes at its start",
-          snapshotOf ({ chord (0, bar, {}, { 60 }, {}), chord (bar, bar, {}, {}, {}), chord (2 * bar, bar, {}, { 60 }, {}) }, false, true, false), 2,
+          snapshotOf ({ compiledChord (0, bar, {}, { 60 }, {}), compiledChord (bar, bar, {}, {}, {}), compiledChord (2 * bar, bar, {}, { 60 }, {}) }, false, true, false), 2,
           { { 60, 0, 512 }, { 60, 1024, 1536 } } },
         { "no chords", snapshotOf ({}, true, true, true), 2, {} },
         { "layer 0", snapshotOf (fourBars(), false, false, false), 0, {} },
@@ -186,8 +175,8 @@ TEST_F (MidiExportTest, ArrangementPlaysEveryChannelAsPlayback)
 {
     // Channel 1 joins the layers: 60 is held by the body in the first chord but struck by the
     // non-legato bass in the second, so it ends 4 ticks early and is struck again.
-    const auto snapshot = snapshotOf ({ chord (0, bar, { 48 }, { 60, 64 }, { 72 }),
-                                        chord (bar, bar, { 60 }, { 64, 67 }, { 72 }) },
+    const auto snapshot = snapshotOf ({ compiledChord (0, bar, { 48 }, { 60, 64 }, { 72 }),
+                                        compiledChord (bar, bar, { 60 }, { 64, 67 }, { 72 }) },
                                       false, true, true);
 
     struct Case
@@ -321,7 +310,7 @@ TEST_F (MidiExportTest, ReplacesALongerFileOfTheSameName)
 
 TEST_F (MidiExportTest, TicksBeyondAMidiFilesRangeAreClamped)
 {
-    const auto snapshot = snapshotOf ({ chord (0x0FFFFFFF - 100, bar, { 40 }, {}, {}), chord (1.0e12, bar, { 41 }, {}, {}) },
+    const auto snapshot = snapshotOf ({ compiledChord (0x0FFFFFFF - 100, bar, { 40 }, {}, {}), compiledChord (1.0e12, bar, { 41 }, {}, {}) },
                                       false, false, false);
     const auto r = readBack (writeLayerMidiFile (snapshot, 1, folder, "Far"));
     ASSERT_TRUE (r.ok);

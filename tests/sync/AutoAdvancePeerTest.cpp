@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "kit/services/AtomicTextFile.h"
 #include "sync/SharedAutoAdvance.h"
 
 // Instances in separate processes share one auto-advance file; the test also writes messages itself,
@@ -24,18 +25,10 @@ namespace
         return juce::JSON::toString (list, true);
     }
 
-    // juce::File::loadFileAsString stops at the size of whatever the path names when it asks, which
-    // may already be another writer's message: read the opened file to its end instead.
+    // Read to the end of the opened file: the path may already name another writer's message.
     juce::String readWhole (const juce::File& file)
     {
-        juce::FileInputStream in (file);
-        juce::MemoryOutputStream data;
-        char buffer[4096];
-
-        for (int n; in.openedOk() && (n = in.read (buffer, (int) sizeof (buffer))) > 0;)
-            data.write (buffer, (size_t) n);
-
-        return data.toString();
+        return tavrin::readTextCapped (file, tavrin::SharedAutoAdvance::maxFileBytes);
     }
 
     bool isEvent (const juce::var& e, const char* type) { return e["event"].toString() == type; }

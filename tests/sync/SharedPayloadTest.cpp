@@ -3,6 +3,7 @@
 #include "kit/juce7/CompactJson.h"
 #include "processor/SectionBank.h"
 #include "sync/SharedPayload.h"
+#include "support/CompiledChords.h"
 
 using namespace InstanceSync;
 
@@ -35,17 +36,6 @@ namespace
         }
 
         return model;
-    }
-
-    CompiledChord chord (double start, double length, std::vector<int> bass, std::vector<int> body, std::vector<int> shimmer)
-    {
-        CompiledChord c;
-        c.event.startTick = start;
-        c.event.lengthTicks = length;
-        c.bassNotes = std::move (bass);
-        c.bodyNotes = std::move (body);
-        c.shimmerNotes = std::move (shimmer);
-        return c;
     }
 
     SharedSnapshot received (const PersistentState& leader, int activeSection)
@@ -134,7 +124,7 @@ TEST (SharedPayload, LayerObjectsListNotesByStartThenNoteInBeats)
     snapshot.section.arrangeShimmerLegato = false;
     // Chord 1 at 0 for 64 ticks, chord 2 at 64 for 1 tick. Struck notes end 4 ticks early, but never
     // before their start.
-    snapshot.chords = { chord (0, 64, { 36 }, { 64, 60 }, {}), chord (64, 1, { 43 }, { 59 }, {}) };
+    snapshot.chords = { compiledChord (0, 64, { 36 }, { 64, 60 }, {}), compiledChord (64, 1, { 43 }, { 59 }, {}) };
 
     const auto json = layersToJson (snapshot);
     EXPECT_FALSE (json.hasProperty ("shimmer"));
@@ -143,7 +133,7 @@ TEST (SharedPayload, LayerObjectsListNotesByStartThenNoteInBeats)
                "\"body\":[[60,0.0,0.46875,110],[64,0.0,0.46875,110],[59,0.5,0.0,110]]}");
 
     // Rounding to six places, halves away from zero: one tick is 0.0078125 beats.
-    snapshot.chords = { chord (0, 5, {}, {}, { 72 }) };
+    snapshot.chords = { compiledChord (0, 5, {}, {}, { 72 }) };
     const auto rounded = layersToJson (snapshot);
     EXPECT_EQ ((int) rounded["shimmer"][0][0], 72);
     EXPECT_EQ ((double) rounded["shimmer"][0][2], 0.007813);
@@ -189,7 +179,7 @@ TEST (SharedPayload, NotesComeFromTheBankByCompileKeyAndAreCachedPerKey)
         auto snapshot = std::make_shared<CompiledSnapshot>();
         snapshot->section = model.sections[i];
         snapshot->defaultDuration = model.defaultDuration;
-        snapshot->chords = { chord (0, 512, { 36 + i }, {}, {}) };
+        snapshot->chords = { compiledChord (0, 512, { 36 + i }, {}, {}) };
         bank->sections.push_back (snapshot);
     }
 

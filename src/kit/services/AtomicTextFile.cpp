@@ -3,9 +3,9 @@
 namespace tavrin
 {
 
-bool writeTextAtomically (const juce::File& target, const juce::String& text)
+bool writeTextAtomically (const juce::File& target, const juce::String& text, int temporaryFileOptions)
 {
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    juce::TemporaryFile temporary (target, temporaryFileOptions);
 
     {
         juce::FileOutputStream out (temporary.getFile());
@@ -36,13 +36,25 @@ juce::String readTextCapped (const juce::File& file, juce::int64 maxBytes)
     if (! in.openedOk())
         return {};
 
-    juce::MemoryBlock data;
-    in.readIntoMemoryBlock (data, (ssize_t) (maxBytes + 1));
+    // Not readIntoMemoryBlock: JUCE's streams stop at the size the path reports, and the path may
+    // already name a shorter file that another writer moved into place after this one was opened.
+    juce::MemoryOutputStream data;
+    char buffer[4096];
 
-    if ((juce::int64) data.getSize() > maxBytes)
-        return {};
+    for (;;)
+    {
+        const auto numRead = in.read (buffer, (int) sizeof (buffer));
 
-    return juce::String::createStringFromData (data.getData(), (int) data.getSize());
+        if (numRead <= 0)
+            break;
+
+        data.write (buffer, (size_t) numRead);
+
+        if ((juce::int64) data.getDataSize() > maxBytes)
+            return {};
+    }
+
+    return juce::String::createStringFromData (data.getData(), (int) data.getDataSize());
 }
 
 } // namespace tavrin

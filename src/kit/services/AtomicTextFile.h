@@ -7,11 +7,14 @@ namespace tavrin
 
 /** Writes `text` as UTF-8 (no byte-order mark) to a temporary file beside `target`, then moves it
     over the target, so readers see the old file or the new one, never a part. The folder must exist.
-    Returns false, leaving the target as it was, when any step fails. Any thread. */
-bool writeTextAtomically (const juce::File& target, const juce::String& text);
+    Returns false, leaving the target as it was, when any step fails. temporaryFileOptions are
+    juce::TemporaryFile's flags for the temporary file's name. Any thread. */
+bool writeTextAtomically (const juce::File& target, const juce::String& text,
+                          int temporaryFileOptions = juce::TemporaryFile::useHiddenFile);
 
 /** The file's text, or an empty string when it is missing, unreadable or larger than `maxBytes`:
-    a file that size is not one of ours and is never loaded whole. Any thread. */
+    a file that size is not one of ours and is never loaded whole. Reads the opened file to its end,
+    so a writer replacing the file meanwhile never gives a cut text. Any thread. */
 juce::String readTextCapped (const juce::File& file, juce::int64 maxBytes);
 
 } // namespace tavrin
