@@ -22,19 +22,6 @@ namespace
         return dynamic_cast<juce::AudioParameterBool*> (p.getParameterTree().getParameter (id))->get();
     }
 
-    /** Counts "parameter info changed" notes to the host. */
-    struct HostNotes : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            if (details.parameterInfoChanged)
-                ++infoChanges;
-        }
-
-        int infoChanges = 0;
-    };
-
     /** Records the one-shot requests at the moment the Section parameter moves. */
     struct RequestsAtParameterMove : juce::AudioProcessorParameter::Listener
     {
@@ -239,7 +226,7 @@ TEST (ModelAccess, SectionListsTellTheHostOnlyWhenTheStepsChange)
 {
     VeltraneProcessor p;
     p.resetPersistentState (threeSections(), false);
-    HostNotes notes;
+    HostNotifications notes;
     p.addListener (&notes);
 
     struct Case
@@ -258,9 +245,9 @@ TEST (ModelAccess, SectionListsTellTheHostOnlyWhenTheStepsChange)
 
     for (const auto& c : cases)
     {
-        notes.infoChanges = 0;
+        notes.parameterInfoChanges = 0;
         c.replace();
-        EXPECT_EQ (notes.infoChanges, c.infoChanges) << c.name;
+        EXPECT_EQ (notes.parameterInfoChanges, c.infoChanges) << c.name;
     }
 
     p.removeListener (&notes);

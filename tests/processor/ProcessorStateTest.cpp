@@ -26,19 +26,6 @@ namespace
         juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), blob);
         return blob;
     }
-
-    /** Records what the processor tells its host. */
-    struct HostNotifications : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            if (details.parameterInfoChanged)
-                ++parameterInfoChanges;
-        }
-
-        int parameterInfoChanges = 0;
-    };
 }
 
 TEST (ProcessorState, BlobIsBinaryXmlOfTheTreeWithTheModelLast)

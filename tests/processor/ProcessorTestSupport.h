@@ -27,6 +27,19 @@ namespace ProcessorTestSupport
         });
     }
 
+    /** Records what the processor tells its host. */
+    struct HostNotifications : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.parameterInfoChanged)
+                ++parameterInfoChanges;
+        }
+
+        int parameterInfoChanges = 0;
+    };
+
     /** A model with the given section names and progressions. */
     inline PersistentState modelWithSections (std::initializer_list<std::pair<const char*, const char*>> sections)
     {
