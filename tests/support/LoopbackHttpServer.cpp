@@ -170,8 +170,14 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& client)
 
     if (response.hold)
     {
-        while (! threadShouldExit() && ! released.wait (50))
+        // Until released, stopped, or the client gives up (a closed connection reads as ready with no data).
+        while (! threadShouldExit() && ! released.wait (0))
         {
+            const auto ready = client.waitUntilReady (true, 50);
+            char ignored[256];
+
+            if (ready < 0 || (ready == 1 && client.read (ignored, (int) sizeof (ignored), false) <= 0))
+                break;
         }
 
         return;

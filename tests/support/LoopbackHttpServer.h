@@ -23,7 +23,7 @@ public:
     {
         int status = 200;
         juce::String body;
-        bool hold = false; // keep the connection open without answering until released or stopped
+        bool hold = false; // keep the connection open without answering until released, stopped or closed by the client
     };
 
     using Handler = std::function<Response (const Request&)>;

@@ -1,6 +1,7 @@
 #include "kit/services/TelemetryClient.h"
 
 #include "kit/platform/PlatformIdentity.h"
+#include "kit/services/ServiceFields.h"
 #include "kit/services/SettingsStore.h"
 
 namespace tavrin
@@ -23,12 +24,6 @@ namespace
         const juce::Identifier lastPingDatesByHost ("last_ping_dates_by_host");
     }
 
-    juce::String stringProperty (const juce::var& object, const juce::Identifier& key)
-    {
-        const auto value = object.getProperty (key, {});
-        return value.isString() ? value.toString() : juce::String();
-    }
-
     TelemetryClient::TelemetryState stateFrom (const juce::var& section)
     {
         TelemetryClient::TelemetryState state;
@@ -36,12 +31,12 @@ namespace
         if (section.getDynamicObject() == nullptr)
             return state;
 
-        state.installId = stringProperty (section, keys::installId);
-        state.firstSeenAtUtc = stringProperty (section, keys::firstSeenAtUtc);
+        state.installId = stringField (section, keys::installId);
+        state.firstSeenAtUtc = stringField (section, keys::firstSeenAtUtc);
         state.telemetryEnabled = (bool) section.getProperty (keys::telemetryEnabled, false);
-        state.consentVersion = stringProperty (section, keys::consentVersion);
-        state.welcomeVersion = stringProperty (section, keys::welcomeVersion);
-        state.lastPingDate = stringProperty (section, keys::lastPingDate);
+        state.consentVersion = stringField (section, keys::consentVersion);
+        state.welcomeVersion = stringField (section, keys::welcomeVersion);
+        state.lastPingDate = stringField (section, keys::lastPingDate);
         state.lastPingDatesByHost = section.getProperty (keys::lastPingDatesByHost, {});
         return state;
     }

@@ -1,5 +1,7 @@
 #include "kit/services/TelemetryHostContext.h"
 
+#include "kit/services/ServiceFields.h"
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow", "-Wunused-parameter", "-Wextra-semi")
 #include <pluginterfaces/vst/ivsthostapplication.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
@@ -12,12 +14,7 @@ juce::String TelemetryHostContext::cleanHostName (const juce::String& name)
     if (name.containsAnyOf ("/\\\r\n\t"))
         return {};
 
-    auto cleaned = name.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ._()+-").trim();
-
-    while (cleaned.isNotEmpty() && juce::String ("._()+-").containsChar (cleaned[0]))
-        cleaned = cleaned.substring (1);
-
-    cleaned = cleaned.trim().substring (0, 64);
+    const auto cleaned = keepPayloadCharacters (name).trim().substring (0, 64);
     return cleaned.equalsIgnoreCase ("Unknown") ? juce::String() : cleaned;
 }
 

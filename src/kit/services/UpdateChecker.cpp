@@ -1,5 +1,6 @@
 #include "kit/services/UpdateChecker.h"
 
+#include "kit/services/ServiceFields.h"
 #include "kit/services/SettingsStore.h"
 
 namespace tavrin
@@ -13,12 +14,6 @@ namespace
     const juce::Identifier downloadUrlKey ("download_url");
     const juce::Identifier releaseNotesUrlKey ("release_notes_url");
     const juce::Identifier updateAvailableKey ("update_available");
-
-    juce::String stringProperty (const juce::var& object, const juce::Identifier& key)
-    {
-        const auto value = object.getProperty (key, {});
-        return value.isString() ? value.toString() : juce::String();
-    }
 
     // Empty when unreadable.
     juce::Array<juce::int64> parseVersionNumbers (const juce::String& text)
@@ -187,10 +182,10 @@ bool UpdateChecker::applyCachedUpdateInfo()
     if (! cache.isObject())
         return false;
 
-    const auto latest = stringProperty (cache, latestVersionKey);
-    const auto download = acceptedDownloadUrl (stringProperty (cache, downloadUrlKey));
-    const auto notes = stringProperty (cache, releaseNotesUrlKey);
-    const auto checkedAt = juce::Time::fromISO8601 (stringProperty (cache, lastCheckedKey));
+    const auto latest = stringField (cache, latestVersionKey);
+    const auto download = acceptedDownloadUrl (stringField (cache, downloadUrlKey));
+    const auto notes = stringField (cache, releaseNotesUrlKey);
+    const auto checkedAt = juce::Time::fromISO8601 (stringField (cache, lastCheckedKey));
 
     if (compareVersions (latest, config.currentVersion) > 0 && download.isNotEmpty())
         setResult (UpdateAvailable, latest, download, notes);
@@ -232,9 +227,9 @@ void UpdateChecker::run()
         return;
     }
 
-    const auto latest = stringProperty (manifest, latestVersionKey);
-    const auto download = acceptedDownloadUrl (stringProperty (manifest, downloadUrlKey));
-    const auto notes = stringProperty (manifest, releaseNotesUrlKey);
+    const auto latest = stringField (manifest, latestVersionKey);
+    const auto download = acceptedDownloadUrl (stringField (manifest, downloadUrlKey));
+    const auto notes = stringField (manifest, releaseNotesUrlKey);
     const auto available = compareVersions (latest, config.currentVersion) > 0 && download.isNotEmpty();
 
     setResult (available ? UpdateAvailable : UpToDate, latest, download, notes);
