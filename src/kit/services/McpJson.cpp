@@ -80,8 +80,11 @@ struct StrictReader
             return true;
         }
 
-        for (;;)
+        for (int members = 1;; ++members)
         {
+            if (members > McpJson::maxObjectMembers)
+                return fail ("Too many members in one object");
+
             skipWhitespace();
 
             if (pos >= end || *pos != '"')

@@ -14,12 +14,16 @@ struct McpJson
         recursed into, so hostile input cannot exhaust the stack. */
     static constexpr int maxDepth = 512;
 
+    /** Most members one object may have: JUCE looks keys up one by one, so an object of half a
+        million keys would take minutes to build on the message thread. */
+    static constexpr int maxObjectMembers = 10000;
+
     /** Reads UTF-8 JSON text (RFC 8259, one value, white space around it, an optional UTF-8
         byte-order mark). Unlike juce::JSON::parse it refuses trailing text, single quotes, raw
-        control characters, invalid UTF-8, lone surrogates, "\u0000", empty keys and nesting beyond
-        maxDepth, and reads integers that do not fit 64 bits as doubles instead of overflowing.
-        Integers become int (when they fit 32 bits) or int64; numbers with a fraction or an
-        exponent become doubles, so 1.0 is not an integer. */
+        control characters, invalid UTF-8, lone surrogates, "\u0000", empty keys, nesting beyond
+        maxDepth and objects above maxObjectMembers, and reads integers that do not fit 64 bits
+        as doubles instead of overflowing. Integers become int (when they fit 32 bits) or int64;
+        numbers with a fraction or an exponent become doubles, so 1.0 is not an integer. */
     static juce::Result parse (const char* utf8, size_t numBytes, juce::var& result);
 
     /** The bridge's normal form of a value: objects get their keys in ascending code-point order,

@@ -68,6 +68,24 @@ TEST (McpJsonReader, NestingIsCappedInsteadOfRecursedInto)
     EXPECT_FALSE (parseText (juce::String::repeatedString ("{\"a\":", 1000000), out).wasOk());
 }
 
+TEST (McpJsonReader, ObjectsHaveAMemberLimit)
+{
+    auto objectOf = [] (int members)
+    {
+        juce::StringArray parts;
+
+        for (int i = 0; i < members; ++i)
+            parts.add ("\"k" + juce::String (i) + "\":0");
+
+        return "{" + parts.joinIntoString (",") + "}";
+    };
+
+    juce::var out;
+    EXPECT_TRUE (parseText (objectOf (tavrin::McpJson::maxObjectMembers), out).wasOk());
+    EXPECT_EQ (out.getDynamicObject()->getProperties().size(), tavrin::McpJson::maxObjectMembers);
+    EXPECT_FALSE (parseText (objectOf (tavrin::McpJson::maxObjectMembers + 1), out).wasOk());
+}
+
 TEST (McpJsonReader, NumbersKeepWhetherTheyWereWrittenAsIntegers)
 {
     struct Case { const char* text; bool integer; double value; };
