@@ -100,17 +100,53 @@ juce::var McpOperationRunner::fail (const McpRequest& request, const juce::Strin
     return makeErrorResponse (request, request.changeId, code, message);
 }
 
-bool McpOperationRunner::isWritable (juce::String& reason) const
+juce::var McpOperationRunner::refuseIfReadOnly (const McpRequest& request) const
 {
     const auto description = host.describeInstance();
-    reason = description.readOnlyReason;
-    return description.writable;
+
+    if (description.writable)
+        return {};
+
+    return fail (request, readOnlyErrorCode (description.readOnlyReason), description.readOnlyReason);
+}
+
+juce::var McpOperationRunner::prepareClientCandidate (const McpRequest& request, const juce::StringArray& keys,
+                                                      McpProjectStore::Candidate& candidate) const
+{
+    candidate = store.validateCandidate (request.project, keys);
+
+    if (candidate.result.failed())
+    {
+        const auto& message = candidate.result.getErrorMessage();
+        return fail (request, mentionsSizeLimit (message) ? juce::String ("MESSAGE_TOO_LARGE") : candidate.code, message);
+    }
+
+    const auto valid = host.validateJson (candidate.snapshot.project.clone());
+
+    if (valid.failed())
+        return fail (request, "VALIDATION_FAILED", valid.getErrorMessage());
+
+    return {};
 }
 
 void McpOperationRunner::notifyChange (const juce::String& changeId)
 {
     if (host.onChange != nullptr)
         host.onChange (changeId);
+}
+
+juce::var McpOperationRunner::checkActiveTransaction (const McpRequest& request, const char* notFoundMessage) const
+{
+    if (! transaction.has_value())
+        return fail (request, "TRANSACTION_NOT_FOUND", notFoundMessage);
+
+    if (transaction->transactionId != request.transactionId)
+        return fail (request, "TRANSACTION_BUSY", "Another MCP transaction is active");
+
+    if (request.changeId.isNotEmpty() && request.changeId != transaction->changeId)
+        return fail (request, "CHANGE_ID_MISMATCH", "changeId does not match the transaction");
+
+    return {};
 }
 
 McpOperationRunner::FinalizedTransaction* McpOperationRunner::findFinalized (const juce::String& transactionId)
@@ -209,21 +245,13 @@ juce::var McpOperationRunner::handleSetJson (const McpRequest& request)
     if (store.current().revision != request.expectedRevision)
         return fail (request, "REVISION_CONFLICT", "Project revision has changed");
 
-    juce::String reason;
+    if (const auto refused = refuseIfReadOnly (request); ! refused.isVoid())
+        return refused;
 
-    if (! isWritable (reason))
-        return fail (request, readOnlyErrorCode (reason), reason);
+    McpProjectStore::Candidate candidate;
 
-    const auto candidate = store.validateCandidate (request.project, store.knownIgnoredKeys (request.project));
-
-    if (candidate.result.failed())
-        return fail (request, mentionsSizeLimit (candidate.result.getErrorMessage()) ? juce::String ("MESSAGE_TOO_LARGE") : candidate.code,
-                     candidate.result.getErrorMessage());
-
-    const auto valid = host.validateJson (candidate.snapshot.project.clone());
-
-    if (valid.failed())
-        return fail (request, "VALIDATION_FAILED", valid.getErrorMessage());
+    if (const auto refused = prepareClientCandidate (request, store.knownIgnoredKeys (request.project), candidate); ! refused.isVoid())
+        return refused;
 
     if (candidate.snapshot.json == store.current().json)
     {
@@ -254,10 +282,8 @@ juce::var McpOperationRunner::handleUndo (const McpRequest& request)
     if (usedChangeIds.contains (request.changeId))
         return fail (request, "DUPLICATE_CHANGE", "changeId has already been used");
 
-    juce::String reason;
-
-    if (! isWritable (reason))
-        return fail (request, readOnlyErrorCode (reason), reason);
+    if (const auto refused = refuseIfReadOnly (request); ! refused.isVoid())
+        return refused;
 
     if (undoStack.empty())
         return fail (request, "NO_UNDO", "No MCP change is available to undo");
@@ -294,22 +320,14 @@ juce::var McpOperationRunner::handlePrepareSet (const McpRequest& request)
     if (store.current().revision != request.expectedRevision)
         return fail (request, "REVISION_CONFLICT", "Project revision has changed");
 
-    juce::String reason;
-
-    if (! isWritable (reason))
-        return fail (request, readOnlyErrorCode (reason), reason);
+    if (const auto refused = refuseIfReadOnly (request); ! refused.isVoid())
+        return refused;
 
     const auto keys = store.knownIgnoredKeys (request.project);
-    auto candidate = store.validateCandidate (request.project, keys);
+    McpProjectStore::Candidate candidate;
 
-    if (candidate.result.failed())
-        return fail (request, mentionsSizeLimit (candidate.result.getErrorMessage()) ? juce::String ("MESSAGE_TOO_LARGE") : candidate.code,
-                     candidate.result.getErrorMessage());
-
-    const auto valid = host.validateJson (candidate.snapshot.project.clone());
-
-    if (valid.failed())
-        return fail (request, "VALIDATION_FAILED", valid.getErrorMessage());
+    if (const auto refused = prepareClientCandidate (request, keys, candidate); ! refused.isVoid())
+        return refused;
 
     const auto& before = store.current();
     const bool changesContent = candidate.snapshot.contentRevision != before.contentRevision;
@@ -345,16 +363,10 @@ juce::var McpOperationRunner::handleCommit (const McpRequest& request)
     if (completedTransactionIds.contains (request.transactionId))
         return fail (request, "DUPLICATE_TRANSACTION", "transactionId has already completed");
 
-    if (! transaction.has_value())
-        return fail (request, "TRANSACTION_NOT_FOUND", "Transaction is not prepared");
+    if (const auto refused = checkActiveTransaction (request, "Transaction is not prepared"); ! refused.isVoid())
+        return refused;
 
     auto& active = *transaction;
-
-    if (active.transactionId != request.transactionId)
-        return fail (request, "TRANSACTION_BUSY", "Another MCP transaction is active");
-
-    if (request.changeId.isNotEmpty() && request.changeId != active.changeId)
-        return fail (request, "CHANGE_ID_MISMATCH", "changeId does not match the transaction");
 
     if (active.phase == Phase::committed)
         return ok (request, active.before.contentRevision != active.committed.contentRevision, active.changeId,
@@ -368,10 +380,8 @@ juce::var McpOperationRunner::handleCommit (const McpRequest& request)
     if (store.current().contentRevision != active.before.contentRevision || store.current().revision != active.before.revision)
         return fail (request, "TRANSACTION_CONFLICT", "Project changed after prepare_set");
 
-    juce::String reason;
-
-    if (! isWritable (reason))
-        return fail (request, readOnlyErrorCode (reason), reason);
+    if (const auto refused = refuseIfReadOnly (request); ! refused.isVoid())
+        return refused;
 
     const auto candidate = store.validateCandidate (active.prepared.project, active.substitutedKeys);
 
@@ -414,16 +424,10 @@ juce::var McpOperationRunner::handleFinalize (const McpRequest& request)
     if (completedTransactionIds.contains (request.transactionId))
         return fail (request, "DUPLICATE_TRANSACTION", "transactionId has already completed");
 
-    if (! transaction.has_value())
-        return fail (request, "TRANSACTION_NOT_FOUND", "Transaction is not active");
+    if (const auto refused = checkActiveTransaction (request, "Transaction is not active"); ! refused.isVoid())
+        return refused;
 
     auto& active = *transaction;
-
-    if (active.transactionId != request.transactionId)
-        return fail (request, "TRANSACTION_BUSY", "Another MCP transaction is active");
-
-    if (request.changeId.isNotEmpty() && request.changeId != active.changeId)
-        return fail (request, "CHANGE_ID_MISMATCH", "changeId does not match the transaction");
 
     if (active.phase == Phase::prepared)
         return fail (request, "TRANSACTION_NOT_COMMITTED", "Transaction must be committed first");
@@ -494,16 +498,10 @@ juce::var McpOperationRunner::handleRollback (const McpRequest& request)
     if (completedTransactionIds.contains (id))
         return fail (request, "DUPLICATE_TRANSACTION", "transactionId has already completed");
 
-    if (! transaction.has_value())
-        return fail (request, "TRANSACTION_NOT_FOUND", "Transaction is not active");
+    if (const auto refused = checkActiveTransaction (request, "Transaction is not active"); ! refused.isVoid())
+        return refused;
 
     auto& active = *transaction;
-
-    if (active.transactionId != id)
-        return fail (request, "TRANSACTION_BUSY", "Another MCP transaction is active");
-
-    if (request.changeId.isNotEmpty() && request.changeId != active.changeId)
-        return fail (request, "CHANGE_ID_MISMATCH", "changeId does not match the transaction");
 
     const auto changeId = active.changeId;
 

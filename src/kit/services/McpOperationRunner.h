@@ -88,7 +88,10 @@ private:
     juce::var handleTransactionStatus (const McpRequest&);
     juce::var handleProductResource (const McpRequest&);
 
-    bool isWritable (juce::String& reason) const;
+    juce::var checkActiveTransaction (const McpRequest& request, const char* notFoundMessage) const;
+    juce::var refuseIfReadOnly (const McpRequest& request) const;
+    juce::var prepareClientCandidate (const McpRequest& request, const juce::StringArray& keys,
+                                      McpProjectStore::Candidate& candidate) const;
     void pushUndoEntry (UndoEntry entry);
     void notifyChange (const juce::String& changeId);
     void endTransactionAsRolledBack();
