@@ -92,6 +92,7 @@ VeltraneProcessor::VeltraneProcessor()
         parameters.addParameterListener (id, this);
 
     installSharedAutoAdvanceCallbacks();
+    mcpBridge = std::make_unique<tavrin::McpPluginBridge> (makeMcpBridgeConfig());
 
     generationThread.startThread();
     startTimer (automationIntervalMs);
@@ -99,6 +100,9 @@ VeltraneProcessor::VeltraneProcessor()
 
 VeltraneProcessor::~VeltraneProcessor()
 {
+    // No MCP callback may reach a processor that is being taken apart.
+    mcpBridge.reset();
+
     stopTimer();
 
     for (auto* id : treeParameterIds())

@@ -7,6 +7,7 @@
 #include "processor/PlaybackState.h"
 #include "processor/SongModel.h"
 #include "sync/SharedAutoAdvance.h"
+#include "kit/services/McpPluginBridge.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -337,6 +338,16 @@ public:
     juce::Result applyPortableProjectResult (const juce::var& json);
 
     //==============================================================================
+    // The MCP bridge. Message thread.
+
+    /** How this instance shows itself to MCP clients: product, version, the selected section and the
+        section count; a sync follower is read-only. Called by the bridge's timer. */
+    tavrin::McpPluginBridge::Description describeForMcp() const;
+
+    /** The bridge's instance id (a lower-case dashed UUID), or "" without a bridge. Shown by the editor. */
+    juce::String getMcpInstanceId() const;
+
+    //==============================================================================
     // MIDI clips of the section in view. Message thread; never blocks the audio thread.
 
     /** Writes the arrangement as playback plays it for the current output layer mode; returns the
@@ -402,6 +413,10 @@ private:
     /** Lets shared auto-advance messages switch Auto-Advance and select sections here. */
     void installSharedAutoAdvanceCallbacks();
 
+    /** The MCP bridge's callbacks, bound to this processor, with the selected section left out of
+        the content the bridge compares. */
+    tavrin::McpPluginBridge::Config makeMcpBridgeConfig();
+
     //==============================================================================
     // Parameters
     juce::AudioProcessorValueTreeState parameters;
@@ -457,6 +472,9 @@ private:
     // Shares Auto-Advance and the selected section with the maker's other plug-ins. Its callbacks hold a
     // plain pointer to this processor: declared after the model, so it is destroyed before it.
     tavrin::SharedAutoAdvance sharedAutoAdvance { sharedKitDirectory ("TAVRIN/Shared").getChildFile ("auto-advance.json") };
+
+    // Lets outside AI clients read and replace the song; calls into everything above, so it goes first.
+    std::unique_ptr<tavrin::McpPluginBridge> mcpBridge;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneProcessor)
 };
