@@ -110,6 +110,17 @@ juce::var McpOperationRunner::refuseIfReadOnly (const McpRequest& request) const
     return fail (request, readOnlyErrorCode (description.readOnlyReason), description.readOnlyReason);
 }
 
+juce::var McpOperationRunner::refuseUsedStaleOrReadOnly (const McpRequest& request) const
+{
+    if (usedChangeIds.contains (request.changeId))
+        return fail (request, "DUPLICATE_CHANGE", "changeId has already been used");
+
+    if (store.current().revision != request.expectedRevision)
+        return fail (request, "REVISION_CONFLICT", "Project revision has changed");
+
+    return refuseIfReadOnly (request);
+}
+
 juce::var McpOperationRunner::prepareClientCandidate (const McpRequest& request, const juce::StringArray& keys,
                                                       McpProjectStore::Candidate& candidate) const
 {
@@ -239,13 +250,7 @@ juce::var McpOperationRunner::handleSetJson (const McpRequest& request)
     if (transaction.has_value())
         return fail (request, "TRANSACTION_BUSY", "Another MCP transaction is active");
 
-    if (usedChangeIds.contains (request.changeId))
-        return fail (request, "DUPLICATE_CHANGE", "changeId has already been used");
-
-    if (store.current().revision != request.expectedRevision)
-        return fail (request, "REVISION_CONFLICT", "Project revision has changed");
-
-    if (const auto refused = refuseIfReadOnly (request); ! refused.isVoid())
+    if (const auto refused = refuseUsedStaleOrReadOnly (request); ! refused.isVoid())
         return refused;
 
     McpProjectStore::Candidate candidate;
@@ -314,13 +319,7 @@ juce::var McpOperationRunner::handlePrepareSet (const McpRequest& request)
     if (findFinalized (request.transactionId) != nullptr || completedTransactionIds.contains (request.transactionId))
         return fail (request, "DUPLICATE_TRANSACTION", "transactionId has already been used");
 
-    if (usedChangeIds.contains (request.changeId))
-        return fail (request, "DUPLICATE_CHANGE", "changeId has already been used");
-
-    if (store.current().revision != request.expectedRevision)
-        return fail (request, "REVISION_CONFLICT", "Project revision has changed");
-
-    if (const auto refused = refuseIfReadOnly (request); ! refused.isVoid())
+    if (const auto refused = refuseUsedStaleOrReadOnly (request); ! refused.isVoid())
         return refused;
 
     const auto keys = store.knownIgnoredKeys (request.project);

@@ -90,6 +90,7 @@ private:
 
     juce::var checkActiveTransaction (const McpRequest& request, const char* notFoundMessage) const;
     juce::var refuseIfReadOnly (const McpRequest& request) const;
+    juce::var refuseUsedStaleOrReadOnly (const McpRequest& request) const;
     juce::var prepareClientCandidate (const McpRequest& request, const juce::StringArray& keys,
                                       McpProjectStore::Candidate& candidate) const;
     void pushUndoEntry (UndoEntry entry);

@@ -88,6 +88,33 @@ TEST_F (McpTransactionFixture, OnlyTheLastTenChangesCanBeUndone)
     EXPECT_EQ (installed["title"].toString(), "v1");
 }
 
+TEST_F (McpTransactionFixture, TheUndoStackHoldsAtMostSixteenMegabytesOfProjects)
+{
+    // Five projects of 3.5 MB: the stack may keep four of the states before them (14 MB), not five.
+    auto padded = [] (const juce::String& title)
+    {
+        auto p = project (title);
+        p.getDynamicObject()->setProperty ("pad", juce::String::repeatedString ("x", 3500000));
+        return p;
+    };
+
+    installed = padded ("v0");   // revision 2 once seen; every change below adds one
+
+    for (int i = 1; i <= 5; ++i)
+    {
+        auto r = request ("big" + juce::String (i), "set_json");
+        r.getDynamicObject()->setProperty ("expectedRevision", i + 1);
+        r.getDynamicObject()->setProperty ("changeId", "big-change-" + juce::String (i));
+        r.getDynamicObject()->setProperty ("project", padded ("v" + juce::String (i)));
+        ASSERT_TRUE ((bool) run (r)["ok"]) << i;
+    }
+
+    for (int i = 4; i >= 1; --i)
+        EXPECT_EQ (titleOf (undo (11 - i)), "v" + juce::String (i));
+
+    EXPECT_EQ (undo (11)["errorCode"].toString(), "NO_UNDO");
+}
+
 TEST_F (McpTransactionFixture, PrepareCommitFinalizeAndTheKeepingTime)
 {
     const auto prepared = prepare ("tx", project ("second"));
