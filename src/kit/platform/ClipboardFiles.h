@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tavrin
+{
+
+/** The system clipboard's list of files, the form in which file managers and hosts paste files.
+    Message thread only (the clipboard belongs to the GUI). */
+struct ClipboardFiles
+{
+    /** The clipboard form this platform uses, as logs and results name it. */
+    static juce::String formatName();
+
+    /** Replaces the clipboard's content with exactly one file. The owner component, when it has a
+        native window, may own the clipboard data; null works too. Returns an empty string on
+        success, else a sentence naming the failed step and the system's reason. */
+    static juce::String publish (const juce::File& file, juce::Component* owner);
+
+    /** The files the clipboard holds as a file list; empty when it holds anything else. */
+    static juce::Array<juce::File> read();
+};
+
+} // namespace tavrin
