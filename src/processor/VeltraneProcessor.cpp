@@ -1,4 +1,5 @@
 #include "processor/VeltraneProcessor.h"
+#include "processor/KitServiceConfigs.h"
 
 #include "processor/SavedState.h"
 #include "processor/SectionBank.h"
@@ -43,7 +44,9 @@ VeltraneProcessor::VeltraneProcessor()
       parameters (*this, nullptr, StateKeys::stateType, createParameterLayout()),
       generationThread (banks,
                         [this] (PersistentState& copy, juce::int64& revision) { makeGenerationRequest (copy, revision); },
-                        compileSectionBank)
+                        compileSectionBank),
+      updateChecker (makeUpdateCheckConfig()),
+      telemetryClient (makeTelemetryConfig ((int) wrapperType, telemetryHostContext))
 {
     for (auto& slot : pendingParameterValues)
         slot.store (-1);
@@ -96,6 +99,7 @@ VeltraneProcessor::VeltraneProcessor()
 
     generationThread.startThread();
     startTimer (automationIntervalMs);
+    updateChecker.checkForUpdateIfNeeded();
 }
 
 VeltraneProcessor::~VeltraneProcessor()
@@ -113,10 +117,27 @@ VeltraneProcessor::~VeltraneProcessor()
 }
 
 //==============================================================================
+void VeltraneProcessor::setIHostApplication (Steinberg::FUnknown* host)
+{
+    telemetryHostContext.setIHostApplication (host);
+}
+
+void VeltraneProcessor::startTelemetry()
+{
+    telemetryClient.triggerSend();
+}
+
+void VeltraneProcessor::startTelemetryNow()
+{
+    telemetryClient.triggerSendNow();
+}
+
+//==============================================================================
 const juce::String VeltraneProcessor::getName() const { return "Veltrane"; }
 
 void VeltraneProcessor::prepareToPlay (double newSampleRate, int)
 {
+    telemetryClient.prepareToPlay (newSampleRate);
     sampleRate = newSampleRate;
     forgetSoundingNotes();
     sectionTransport.queueRequest.store (-1, std::memory_order_relaxed);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "kit/services/TelemetryClient.h"
+#include "kit/services/TelemetryHostContext.h"
+#include "kit/services/UpdateChecker.h"
 #include "processor/BankExchange.h"
 #include "processor/ChordGenerationThread.h"
 #include "processor/CompiledTypes.h"
@@ -362,6 +365,29 @@ public:
         split at "/" and "\\", empty pieces are skipped. Any thread. */
     static juce::File sharedKitDirectory (const juce::String& relativePath);
 
+    //==============================================================================
+    // The maker's kit services this processor hosts.
+
+    /** JUCE 7's VST3 wrapper finds client extensions by casting the processor: the host's application
+        interface is handed on to the telemetry host context, which learns the host's name. */
+    void setIHostApplication (Steinberg::FUnknown* host) override;
+
+    /** Asks the telemetry client for a heartbeat (after the user turned telemetry on). Message thread. */
+    void startTelemetry();
+
+    /** The same, sending even when this format and host were reported today; the editor calls it
+        shortly after it opens. Message thread. */
+    void startTelemetryNow();
+
+    /** The update checker: the editor listens to it and opens its download page. Message thread. */
+    tavrin::UpdateChecker& getUpdateChecker() noexcept { return updateChecker; }
+
+    /** The telemetry client: the dialogs read and set consent through it. Message thread. */
+    tavrin::TelemetryClient& getTelemetryClient() noexcept { return telemetryClient; }
+
+    /** The host name the VST3 host gave, cleaned (empty when none). Any thread. */
+    juce::String getTelemetryHostName() const { return telemetryHostContext.getHostName(); }
+
     /** The watcher of the shared auto-advance file, for tests that drive its poll. */
     tavrin::SharedAutoAdvance& getSharedAutoAdvance() noexcept { return sharedAutoAdvance; }
 
@@ -458,6 +484,11 @@ private:
 
     // Reads the model and writes the banks above: declared after them, so it goes first.
     ChordGenerationThread generationThread;
+
+    // The kit's services; the client's host-name provider reads the context above it.
+    tavrin::UpdateChecker updateChecker;
+    tavrin::TelemetryHostContext telemetryHostContext;
+    tavrin::TelemetryClient telemetryClient;
 
     // Flags and the host automation intake
     std::atomic<bool> syncModeApplied { false };
