@@ -52,6 +52,9 @@ public:
     /** Banks the pool still owns, the current one included (for tests). */
     int poolSize() const;
 
+    /** For tests that hold the pool lock while the audio thread plays: it must never wait for it. */
+    juce::CriticalSection& getPoolLockForTests() noexcept { return releasePoolLock; }
+
 private:
     std::atomic<const CompiledSectionBank*> current { nullptr };
     std::atomic<const CompiledSectionBank*> hazard { nullptr };

@@ -78,6 +78,20 @@ struct PlaybackInfo
     std::atomic<double> bpm { 120.0 };
     std::atomic<double> ppqPosition { 0.0 };
     std::atomic<double> positionBars { 0.0 };   // position inside the playing section, in bars
+
+    /** The four values as one plain copy. */
+    struct Values
+    {
+        bool isPlaying = false;
+        double bpm = 120.0, ppqPosition = 0.0, positionBars = 0.0;
+    };
+
+    /** A copy of the fields, each read on its own (they may come from two blocks). Any thread. */
+    Values read() const noexcept
+    {
+        return { isPlaying.load (std::memory_order_relaxed), bpm.load (std::memory_order_relaxed),
+                 ppqPosition.load (std::memory_order_relaxed), positionBars.load (std::memory_order_relaxed) };
+    }
 };
 
 // The records with behaviour of their own: the playhead snapshot, the preview hand-over and the

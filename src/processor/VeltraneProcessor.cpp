@@ -153,23 +153,8 @@ void VeltraneProcessor::releaseResources()
 void VeltraneProcessor::forgetSoundingNotes() noexcept
 {
     // A host that re-prepares mid-note would otherwise leave those notes hanging on the instrument.
-    for (const auto& pair : soundingNotes)
-        pendingNoteOffs.addIfNotAlreadyThere (pair);
-
-    for (const auto& pair : previewSoundingNotes)
-        pendingNoteOffs.addIfNotAlreadyThere (pair);
-
-    soundingNotes.clear();
-    previewSoundingNotes.clear();
-    lastChordIndex = -1;
-    lastLayerMode = -1;
-    lastSnapshotId.store (0, std::memory_order_relaxed);
-    anyNoteSounding.store (false, std::memory_order_relaxed);
-}
-
-void VeltraneProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&)
-{
-    audio.clear();
+    chordPlayback.forgetInto (pendingNoteOffs);
+    preview.forgetInto (pendingNoteOffs);
 }
 
 double VeltraneProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -342,7 +327,7 @@ void VeltraneProcessor::resetSectionTransport() noexcept
 {
     sectionTransport.playingIndex.store (-1, std::memory_order_relaxed);
     sectionTransport.queueRequest.store (-1, std::memory_order_relaxed);
-    lastSnapshotId.store (0, std::memory_order_relaxed);
+    chordPlayback.forgetLastSnapshot();
 }
 
 //==============================================================================

@@ -5,6 +5,8 @@
 #include "kit/services/UpdateChecker.h"
 #include "processor/BankExchange.h"
 #include "processor/ChordGenerationThread.h"
+#include "processor/ChordPlayback.h"
+#include "processor/ChordPreview.h"
 #include "processor/CompiledTypes.h"
 #include "processor/ParameterLayout.h"
 #include "processor/PlaybackState.h"
@@ -55,6 +57,58 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
     using AudioProcessor::processBlock;
+
+    /** The wrapper's bypass: the first bypassed block ends every chord and preview note at sample 0
+        (JUCE's default would only clear the audio and leave them hanging); input MIDI passes. */
+    void processBlockBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
+    using AudioProcessor::processBlockBypassed;
+
+    //==============================================================================
+    // Playback. The audio thread plays; the message thread reads these without a lock (values may be a
+    // block old) and steers playback only through the one-shot requests and the Section parameter.
+
+    /** Note-offs at sample 0 for every chord note and forgets the playing section, keeping the preview.
+        Audio thread. */
+    void allNotesOff (juce::MidiBuffer& midi) noexcept;
+
+    PlaybackInfo::Values getPlaybackInfo() const noexcept { return playbackInfo.read(); }
+
+    /** Beats left in the playing section while the host plays, else -1. */
+    double getBeatsToNextSection() const noexcept;
+
+    /** The section that follows the playing one while the host plays, else -1. */
+    int getNextSectionIndex() const noexcept;
+
+    bool isAnyNoteSounding() const noexcept { return chordPlayback.isAnyNoteSounding(); }
+
+    /** Set when the playing section changes; the editor clears it with an exchange on each tick. */
+    std::atomic<bool>& getSectionChangedFlag() noexcept { return sectionTransport.sectionChanged; }
+
+    /** The playhead the editor reads with TransportSnapshot::read. */
+    const TransportSnapshot& getTransportSnapshot() const noexcept { return transportSnapshot; }
+
+    //==============================================================================
+    // Chord preview. Message thread (any thread but the audio thread); the next block sounds it,
+    // whether or not the host plays.
+
+    /** Sounds the given (channel, note) pairs: invalid ones are ignored, at most 32 are kept, and the
+        previous preview ends first. velocity is clamped to 1..127. */
+    void postPreview (const std::vector<std::pair<int, int>>& pairs, int velocity, bool stop);
+
+    /** Previews the three layers: the output layer mode's layers on channel 1, then bass, body and
+        shimmer on channels 2, 3 and 4. */
+    void previewLayerNotes (const LayerNoteTriple& notes, int velocity);
+
+    /** Previews a chord of the snapshot in view; nothing for an index outside its chords. */
+    void previewChord (int chordIndex, int velocity);
+
+    /** Ends the preview. */
+    void stopPreview();
+
+    //==============================================================================
+    // Test hooks: tests write the requests and hold the locks the audio thread must never wait for.
+    SectionTransport& getSectionTransportForTests() noexcept { return sectionTransport; }
+    juce::CriticalSection& getModelLockForTests() noexcept { return modelLock; }
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -403,6 +457,9 @@ private:
     /** Forgets the sounding chord and preview notes, keeping them for note-offs playback sends later. */
     void forgetSoundingNotes() noexcept;
 
+    /** processBlock's chords: follows the host's transport and plays the current section. */
+    void playSections (int numSamples, juce::MidiBuffer& midi) noexcept;
+
     /** After a state replacement: hands the loaded sync mode to instance sync unless this run's was kept. */
     void applyLoadedSyncMode (bool keptSyncIdentity);
 
@@ -467,17 +524,13 @@ private:
 
     // Audio-thread playback state
     double sampleRate = 44100.0;
-    FixedNotePairs<maxSoundingChordNotes> soundingNotes;
-    FixedNotePairs<maxPreviewNotes> previewSoundingNotes;
+    ChordPlayback chordPlayback;
+    ChordPreview preview;
     FixedNotePairs<maxSoundingChordNotes + maxPreviewNotes> pendingNoteOffs;   // forgotten notes playback still ends
-    int lastChordIndex = -1;
-    int lastLayerMode = -1;
-    std::atomic<std::uint64_t> lastSnapshotId { 0 };   // the snapshot played last block; 0 for none
-    std::atomic<bool> anyNoteSounding { false };
+    bool bypassed = false;   // the previous block was bypassed
     std::atomic<int> audioOutputLayerMode { 0 };
     PlaybackInfo playbackInfo;
     TransportSnapshot transportSnapshot;
-    PreviewBuffer previewBuffer;
     SectionTransport sectionTransport;
 
     std::atomic<juce::int64> projectReplacedCounter { 0 };

@@ -46,6 +46,7 @@ TEST (TransportSnapshot, AReaderGivesUpWhileAWriteIsInProgress)
 TEST (TransportSnapshotStress, ReadersSeeOnlyWholeWrites)
 {
     TransportSnapshot snapshot;
+    snapshot.publish ({ 0, 0.0, 1.0, 0.0, -0.0, 0.0 });
     std::atomic<bool> done { false };
     std::atomic<int> torn { 0 }, consistent { 0 };
 
