@@ -11,11 +11,6 @@
 namespace
 {
     constexpr double defaultBpm = 120.0;
-
-    int playableLayerMode (int mode) noexcept
-    {
-        return mode >= 0 && mode < compiledLayerModeCount ? mode : 0;
-    }
 }
 
 void VeltraneProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
@@ -124,8 +119,7 @@ void VeltraneProcessor::playSections (int numSamples, juce::MidiBuffer& midi) no
                                  juce::Time::getMillisecondCounterHiRes() });
 
     const auto ticksPerSample = numSamples > 0 ? blockBeats * 128.0 / numSamples : 0.0;
-    chordPlayback.playBlock (*snapshot, pos, playableLayerMode (audioOutputLayerMode.load (std::memory_order_relaxed)),
-                             ticksPerSample, numSamples, sectionTransport.nextIndex.load (std::memory_order_relaxed) >= 0,
+    chordPlayback.playBlock (*snapshot, pos, getOutputLayerMode(), ticksPerSample, numSamples, sectionTransport.nextIndex.load (std::memory_order_relaxed) >= 0,
                              midi);
 }
 
@@ -160,8 +154,7 @@ void VeltraneProcessor::previewLayerNotes (const LayerNoteTriple& notes, int vel
     chord.bassNotes = notes.bass;
     chord.bodyNotes = notes.body;
     chord.shimmerNotes = notes.shimmer;
-    postPreview (previewNotePairs (chord, playableLayerMode (audioOutputLayerMode.load (std::memory_order_relaxed))),
-                 velocity, false);
+    postPreview (previewNotePairs (chord, getOutputLayerMode()), velocity, false);
 }
 
 void VeltraneProcessor::previewChord (int chordIndex, int velocity)
@@ -171,9 +164,7 @@ void VeltraneProcessor::previewChord (int chordIndex, int velocity)
     if (snapshot == nullptr || chordIndex < 0 || chordIndex >= (int) snapshot->chords.size())
         return;
 
-    postPreview (previewNotePairs (snapshot->chords[(size_t) chordIndex],
-                                  playableLayerMode (audioOutputLayerMode.load (std::memory_order_relaxed))),
-                 velocity, false);
+    postPreview (previewNotePairs (snapshot->chords[(size_t) chordIndex], getOutputLayerMode()), velocity, false);
 }
 
 void VeltraneProcessor::stopPreview()
