@@ -72,9 +72,9 @@ protected:
     // Waits until a follower's background read has reported back, then polls once more from the cache.
     static void settle (Peer& follower)
     {
-        ASSERT_TRUE (SyncTest::runLoopUntil ([&] { return ! follower->isReadingLeaderFile(); }));
+        ASSERT_TRUE (waitUntil ([&] { return ! follower->isReadingLeaderFile(); }));
         follower->timerCallback();
-        ASSERT_TRUE (SyncTest::runLoopUntil ([&] { return ! follower->isReadingLeaderFile(); }));
+        ASSERT_TRUE (waitUntil ([&] { return ! follower->isReadingLeaderFile(); }));
     }
 };
 
@@ -360,7 +360,7 @@ TEST_F (Coordinator, FollowerAppliesEachNewLeaderStateAndReusesThePayloadOnRenew
     ASSERT_TRUE ((*a)->setMode (1));
 
     ASSERT_TRUE ((*b)->setMode (2));
-    ASSERT_TRUE (SyncTest::runLoopUntil ([&] { return b->received.size() == 1; }));
+    ASSERT_TRUE (waitUntil ([&] { return b->received.size() == 1; }));
     EXPECT_EQ (b->received[0].activeSectionIndex, 4);
     EXPECT_EQ (juce::JSON::toString (b->received[0].payload), juce::JSON::toString (a->next.payload));
     EXPECT_TRUE (b->received[0].payloadText.isEmpty());
@@ -368,7 +368,7 @@ TEST_F (Coordinator, FollowerAppliesEachNewLeaderStateAndReusesThePayloadOnRenew
     // A renewal is applied again, with the very payload object read before.
     a->clock += 1;
     a->coordinator->timerCallback();
-    ASSERT_TRUE (SyncTest::runLoopUntil ([&] { return b->received.size() == 2; }));
+    ASSERT_TRUE (waitUntil ([&] { return b->received.size() == 2; }));
     EXPECT_EQ (b->received[1].payload.getDynamicObject(), b->received[0].payload.getDynamicObject());
 
     // An unchanged file is not applied twice.
@@ -378,7 +378,7 @@ TEST_F (Coordinator, FollowerAppliesEachNewLeaderStateAndReusesThePayloadOnRenew
     // A new leader whose stamp is lower than the last applied one is applied.
     auto c = makePeer ("c:1", a->clock - 500);
     ASSERT_TRUE ((*c)->takeOverLeadership());
-    ASSERT_TRUE (SyncTest::runLoopUntil ([&] { return b->received.size() == 3; }));
+    ASSERT_TRUE (waitUntil ([&] { return b->received.size() == 3; }));
     EXPECT_EQ (b->received[2].payload.getProperty ("from", {}).toString(), "c:1");
 }
 
@@ -413,7 +413,7 @@ TEST_F (Coordinator, OnlyTheNewestStateIsAppliedWhenTheFileChangesDuringARead)
     ASSERT_TRUE ((*a)->publishSnapshot (a->next));
     b->coordinator->timerCallback(); // sees the new stamp while the read is in flight
 
-    ASSERT_TRUE (SyncTest::runLoopUntil ([&] { return ! b->received.empty(); }));
+    ASSERT_TRUE (waitUntil ([&] { return ! b->received.empty(); }));
     settle (*b);
     ASSERT_EQ (b->received.size(), 1u);
     EXPECT_TRUE ((bool) b->received[0].payload.getProperty ("second", false));
@@ -427,7 +427,7 @@ TEST_F (Coordinator, LeavingFollowerDropsAReadInFlight)
     ASSERT_TRUE ((*b)->setMode (2));
     ASSERT_TRUE ((*b)->isReadingLeaderFile());
     ASSERT_TRUE ((*b)->setMode (0));
-    ASSERT_TRUE (SyncTest::runLoopUntil ([&] { return ! (*b)->isReadingLeaderFile(); }));
+    ASSERT_TRUE (waitUntil ([&] { return ! (*b)->isReadingLeaderFile(); }));
     EXPECT_TRUE (b->received.empty());
 
     // Destroying a follower with a read in flight leaves the late result nowhere to go.

@@ -210,6 +210,6 @@ TEST_F (Publisher, StartFromAnotherThreadTakesTheFirstSnapshotOnTheMessageThread
     juce::Thread::launch ([&] { publisher->startPublishing(); started.signal(); });
     ASSERT_TRUE (started.wait (20000));
 
-    ASSERT_TRUE (SyncTest::runLoopUntil ([&] { return publisher->getStateFile().existsAsFile(); }));
+    ASSERT_TRUE (waitUntil ([&] { return publisher->getStateFile().existsAsFile(); }));
     EXPECT_TRUE (providedOnMessageThread);
 }

@@ -1,31 +1,16 @@
 // A console program that runs one coordinator and one state publisher, driven by a timed script,
 // so tests can link instances that live in separate processes. It prints one JSON line per event.
 
-#include "kit/juce7/CompactJson.h"
+#include "PeerMain.h"
 #include "kit/platform/NamedProcessLock.h"
 #include "sync/InstanceSyncCoordinator.h"
 #include "sync/SharedStatePublisher.h"
 
-#include <juce_events/juce_events.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <unistd.h>
 
 namespace
 {
     using namespace InstanceSync;
-
-    std::map<juce::String, juce::String> parseArguments (int argc, char** argv)
-    {
-        std::map<juce::String, juce::String> arguments;
-
-        for (int i = 1; i + 1 < argc; i += 2)
-            arguments[juce::String (argv[i]).trimCharactersAtStart ("-")] = juce::String::fromUTF8 (argv[i + 1]);
-
-        return arguments;
-    }
 
     class SyncPeer
     {
@@ -67,19 +52,11 @@ namespace
             publisher = std::make_unique<SharedStatePublisher> (publisherConfig, get ("key"));
             publisher->snapshotProvider = [this] { return snapshot; };
             publisher->getMode = [this] { return coordinator->mode(); };
-        }
 
-        void start()
-        {
             publisher->startPublishing();
             print ("started", { { "pid", (int) getpid() }, { "stateFile", publisher->getStateFile().getFullPathName() } });
 
-            for (const auto& step : juce::StringArray::fromTokens (get ("script"), ";", {}))
-            {
-                const auto atMs = step.upToFirstOccurrenceOf (":", false, false).getIntValue();
-                const auto action = step.fromFirstOccurrenceOf (":", false, false);
-                juce::Timer::callAfterDelay (juce::jmax (1, atMs), [this, action] { run (action); });
-            }
+            PeerMain::schedule (get ("script"), [this] (const juce::String& action) { run (action); });
         }
 
         bool isFinished() const noexcept { return finished; }
@@ -111,16 +88,7 @@ namespace
 
         void print (const juce::String& event, std::initializer_list<std::pair<const char*, juce::var>> fields)
         {
-            auto* object = new juce::DynamicObject();
-            juce::var line (object);
-            object->setProperty ("event", event);
-            object->setProperty ("t", now());
-
-            for (const auto& field : fields)
-                object->setProperty (field.first, field.second);
-
-            std::printf ("%s\n", tavrin::CompactJson::toString (line).toRawUTF8());
-            std::fflush (stdout);
+            PeerMain::print (event, now(), fields);
         }
 
         void publish()
@@ -214,18 +182,5 @@ namespace
 
 int main (int argc, char** argv)
 {
-    auto arguments = parseArguments (argc, argv);
-
-    // The user folders follow HOME, which must be set before JUCE looks at it.
-    if (const auto home = arguments.find ("home"); home != arguments.end())
-        setenv ("HOME", home->second.toRawUTF8(), 1);
-
-    juce::ScopedJuceInitialiser_GUI juce;
-    SyncPeer peer (std::move (arguments));
-    peer.start();
-
-    while (! peer.isFinished())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
-    return 0;
+    return PeerMain::run<SyncPeer> (argc, argv);
 }

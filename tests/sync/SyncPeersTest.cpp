@@ -2,120 +2,16 @@
 
 #include "sync/InstanceSyncCoordinator.h"
 #include "sync/SharedStatePublisher.h"
+#include "PeerProcess.h"
 #include "SyncTestSupport.h"
 
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <mutex>
-#include <thread>
 
 namespace
 {
-    constexpr int guardMs = 30000;
-
-    /** A sync_peer process whose printed events are collected by a reader thread. */
-    class PeerProcess
-    {
-    public:
-        explicit PeerProcess (const juce::StringArray& arguments)
-        {
-            started = process.start (arguments, juce::ChildProcess::wantStdOut);
-
-            if (started)
-                reader = std::thread ([this] { readEvents(); });
-        }
-
-        ~PeerProcess() { kill(); }
-
-        bool isStarted() const noexcept { return started; }
-
-        /** SIGKILL: the peer gets no chance to clean up. */
-        void kill()
-        {
-            process.kill();
-
-            if (reader.joinable())
-                reader.join();
-        }
-
-        /** The first event of this name that matches, waiting for it up to the guard deadline. */
-        juce::var waitFor (const juce::String& name, const std::function<bool (const juce::var&)>& matches = nullptr)
-        {
-            const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) guardMs;
-
-            for (;;)
-            {
-                for (const auto& event : events())
-                    if (event["event"].toString() == name && (matches == nullptr || matches (event)))
-                        return event;
-
-                if (juce::Time::getMillisecondCounter() > deadline || (ended && ! hasUnread (name, matches)))
-                    return {};
-
-                juce::Thread::sleep (5);
-            }
-        }
-
-        std::vector<juce::var> events() const
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            return received;
-        }
-
-        std::vector<juce::var> eventsNamed (const juce::String& name) const
-        {
-            std::vector<juce::var> result;
-
-            for (const auto& event : events())
-                if (event["event"].toString() == name)
-                    result.push_back (event);
-
-            return result;
-        }
-
-        bool waitForExit() { return process.waitForProcessToFinish (guardMs); }
-
-    private:
-        bool hasUnread (const juce::String& name, const std::function<bool (const juce::var&)>& matches) const
-        {
-            for (const auto& event : events())
-                if (event["event"].toString() == name && (matches == nullptr || matches (event)))
-                    return true;
-
-            return false;
-        }
-
-        void readEvents()
-        {
-            std::string line;
-            char c = 0;
-
-            while (process.readProcessOutput (&c, 1) == 1)
-            {
-                if (c != '\n')
-                {
-                    line += c;
-                    continue;
-                }
-
-                const auto event = juce::JSON::parse (juce::String::fromUTF8 (line.data(), (int) line.size()));
-                line.clear();
-
-                const std::lock_guard<std::mutex> lock (mutex);
-                received.push_back (event);
-            }
-
-            ended = true;
-        }
-
-        juce::ChildProcess process;
-        bool started = false;
-        std::atomic<bool> ended { false };
-        mutable std::mutex mutex;
-        std::vector<juce::var> received;
-        std::thread reader;
-    };
+    constexpr int guardMs = PeerProcess::guardMs;
 
     // Not juce::File::loadFileAsString: it sizes the read by the path and can cut a replaced file short.
     juce::String readThroughOneHandle (const juce::File& file)
@@ -346,20 +242,20 @@ TEST_F (SyncPeers, AKilledPeersStateFileIsSweptOnceStale)
 {
     auto a = start ("a:1", "0:none");
     const auto stateFile = juce::File (a->waitFor ("started")["stateFile"].toString());
-    ASSERT_TRUE (SyncTest::runLoopUntil ([&] { return stateFile.existsAsFile(); }));
+    ASSERT_TRUE (waitUntil ([&] { return stateFile.existsAsFile(); }));
     a->kill();
 
     const auto leaseUntil = (juce::int64) juce::JSON::parse (stateFile.loadFileAsString())["leaseUntilMs"];
 
     // Within the grace time the file stays...
     auto b = start ("b:1", "0:none", { "--stale-grace", "600000" });
-    ASSERT_TRUE (SyncTest::runLoopUntil ([&] { return juce::File (b->waitFor ("started")["stateFile"].toString()).existsAsFile(); }));
+    ASSERT_TRUE (waitUntil ([&] { return juce::File (b->waitFor ("started")["stateFile"].toString()).existsAsFile(); }));
     EXPECT_TRUE (stateFile.existsAsFile());
 
     // ...and a peer whose clock is past lease plus grace sweeps it at start.
     const auto offset = leaseUntil + 101 - juce::Time::currentTimeMillis();
     auto c = start ("c:1", "0:none", { "--stale-grace", "100", "--clock-offset", juce::String (juce::jmax ((juce::int64) 0, offset)) });
-    ASSERT_TRUE (SyncTest::runLoopUntil ([&] { return juce::File (c->waitFor ("started")["stateFile"].toString()).existsAsFile(); }));
+    ASSERT_TRUE (waitUntil ([&] { return juce::File (c->waitFor ("started")["stateFile"].toString()).existsAsFile(); }));
     EXPECT_FALSE (stateFile.exists());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "support/WaitUntil.h"
 
-#include <functional>
+#include <juce_events/juce_events.h>
 
 namespace SyncTest
 {
@@ -31,22 +31,6 @@ private:
 inline juce::String uniqueLockName()
 {
     return "com.tavrin.test." + juce::Uuid().toString();
-}
-
-/** Runs the message loop until the condition holds or a long guard deadline passes. */
-inline bool runLoopUntil (const std::function<bool()>& condition, int guardMs = 20000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) guardMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    return true;
 }
 
 /** A payload object from JSON text. */

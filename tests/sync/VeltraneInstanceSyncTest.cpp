@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/juce7/CompactJson.h"
+#include "processor/ProcessorTestSupport.h"
 #include "processor/VeltraneProcessor.h"
 #include "sync/InstanceSyncCoordinator.h"
 #include "sync/SharedPayload.h"
@@ -11,13 +12,7 @@ using namespace InstanceSync;
 
 namespace
 {
-    PersistentState modelOf (const VeltraneProcessor& processor)
-    {
-        PersistentState copy;
-        juce::int64 revision = 0;
-        processor.makeGenerationRequest (copy, revision);
-        return copy;
-    }
+    using ProcessorTestSupport::modelOf;
 
     /** A song of sections with the given progressions, the given one selected. */
     PersistentState song (std::initializer_list<const char*> progressions, int selected)
