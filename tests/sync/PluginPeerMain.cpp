@@ -10,37 +10,6 @@ namespace
 {
     using ProcessorTestSupport::modelOf;
 
-    // The editor's edits, made as a model replacement that keeps the sync identity.
-    void setProgression (VeltraneProcessor& processor, const juce::String& progression)
-    {
-        auto m = modelOf (processor);
-        m.progression = progression;
-        processor.resetPersistentState (m, true);
-    }
-
-    void replaceAllSections (VeltraneProcessor& processor, const SectionList& sections, int selectIndex)
-    {
-        auto m = modelOf (processor);
-        m.sections = sections;
-        m.selectedSectionViewIndex = juce::jlimit (-1, sections.size() - 1, selectIndex);
-
-        if (m.selectedSectionViewIndex >= 0)
-            m.applySection (sections[m.selectedSectionViewIndex]);
-
-        processor.resetPersistentState (m, true);
-    }
-
-    void selectSection (VeltraneProcessor& processor, int index)
-    {
-        auto m = modelOf (processor);
-        m.selectedSectionViewIndex = juce::jlimit (-1, m.sections.size() - 1, index);
-
-        if (m.selectedSectionViewIndex >= 0)
-            m.applySection (m.sections[m.selectedSectionViewIndex]);
-
-        processor.resetPersistentState (m, true);
-    }
-
     class PluginPeer : private juce::Timer
     {
     public:
@@ -117,7 +86,7 @@ namespace
             }
             else if (name == "progression")
             {
-                setProgression (*processor, argument);
+                processor->setProgression (argument);
             }
             else if (name == "sections")
             {
@@ -132,11 +101,11 @@ namespace
                     sections.add (s);
                 }
 
-                replaceAllSections (*processor, sections, 0);
+                processor->replaceAllSections (sections, 0);
             }
             else if (name == "select")
             {
-                selectSection (*processor, argument.getIntValue());
+                processor->selectSection (argument.getIntValue());
             }
             else if (name == "exit")
             {

@@ -90,10 +90,7 @@ TEST_F (InstanceSyncAdapter, AFollowerPlaysTheLeadersSectionsAndSelection)
     EXPECT_EQ (modelOf (follower).syncMode, 2);
 
     // Only another selection: it arrives too.
-    auto selected = modelOf (leader);
-    selected.selectedSectionViewIndex = 2;
-    selected.applySection (selected.sections[2]);
-    edit (leader, selected);
+    leader.selectSection (2);
     ASSERT_TRUE (waitUntil ([&] { return modelOf (follower).selectedSectionViewIndex == 2; }));
     EXPECT_EQ (modelOf (follower).progression, "Dm G");
 
@@ -169,11 +166,7 @@ TEST_F (InstanceSyncAdapter, EditsWithin300MsArePublishedOnceAndOnlyWithTheirOwn
     };
 
     for (auto* progression : { "C", "F", "G7" })
-    {
-        auto m = modelOf (leader);
-        m.progression = progression;
-        edit (leader, m);
-    }
+        leader.setProgression (progression);
 
     ASSERT_TRUE (waitUntil (watch));
     EXPECT_EQ (seen, juce::StringArray (first, juce::String ("G7")));
@@ -190,9 +183,7 @@ TEST_F (InstanceSyncAdapter, FlushPublishesAPendingChangeAtOnceAndOtherwiseWrite
     VeltraneProcessor leader;
     ASSERT_TRUE (leader.setSyncMode (1));
 
-    auto m = modelOf (leader);
-    m.progression = "Am";
-    edit (leader, m);
+    leader.setProgression ("Am");
     ASSERT_TRUE (waitUntil ([&] { return ! leader.isGenerationPending() && leader.flushInstanceSync(); }));
     EXPECT_EQ (leaderPayload()["progression"].toString(), "Am");
 
@@ -226,9 +217,7 @@ TEST_F (InstanceSyncAdapter, DestroyingAnInstanceLeavesNoFileOfIt)
         ASSERT_TRUE (stateFile.existsAsFile());
 
         // Destroyed while a publish is on its way.
-        auto m = modelOf (leader);
-        m.progression = "F#m";
-        edit (leader, m);
+        leader.setProgression ("F#m");
         juce::MessageManager::getInstance()->runDispatchLoopUntil (350);
     }
 
