@@ -1,0 +1,176 @@
+#include "editing/ChordPreset.h"
+
+#include "kit/services/McpJson.h"
+#include "processor/PortableProject.h"
+
+#include <cmath>
+
+namespace Keys = PortableProjectKeys;
+
+namespace
+{
+    // JSON numbers may be fractional, huge or strings; only a value inside int's range is kept whole.
+    int readInteger (const juce::var& value)
+    {
+        const auto number = value.isString() ? value.toString().getDoubleValue() : static_cast<double> (value);
+
+        if (! std::isfinite (number))
+            return 0;
+
+        return (int) juce::jlimit<double> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), std::trunc (number));
+    }
+
+    SectionMode::SectionData toSection (const ChordPreset& preset)
+    {
+        SectionMode::SectionData section;
+        section.name = preset.name;
+        section.progression = preset.progression;
+        section.voicing = preset.voicing;
+        section.bassVoicing = preset.bassVoicing;
+        section.bodyVoicing = preset.bodyVoicing;
+        section.shimmerVoicing = preset.shimmerVoicing;
+        section.arrangeBassLegato = preset.bassLegato;
+        section.arrangeBodyLegato = preset.bodyLegato;
+        section.arrangeShimmerLegato = preset.shimmerLegato;
+        section.arrangeBassAddOctave = preset.bassAddOctave;
+        section.arrangeBassAddFifth = preset.bassAddFifth;
+        section.arrangeBodyAddRoot = preset.bodyAddRoot;
+        section.arrangeBodyAddFifth = preset.bodyAddFifth;
+        section.arrangeBodyWithShimmer = preset.bodyWithShimmer;
+        section.arrangeShimmerTopNoteEnabled = preset.shimmerTopNote;
+        section.arrangeShimmerColorNotesEnabled = preset.shimmerColorNotes;
+        section.bassOctave = preset.bassOctave;
+        section.bodyOctave = preset.bodyOctave;
+        section.shimmerOctave = preset.shimmerOctave;
+        return section;
+    }
+
+    void takeFromSection (const SectionMode::SectionData& section, ChordPreset& preset)
+    {
+        preset.name = section.name;
+        preset.progression = section.progression;
+        preset.voicing = section.voicing;
+        preset.bassVoicing = section.bassVoicing;
+        preset.bodyVoicing = section.bodyVoicing;
+        preset.shimmerVoicing = section.shimmerVoicing;
+        preset.bassLegato = section.arrangeBassLegato;
+        preset.bodyLegato = section.arrangeBodyLegato;
+        preset.shimmerLegato = section.arrangeShimmerLegato;
+        preset.bassAddOctave = section.arrangeBassAddOctave;
+        preset.bassAddFifth = section.arrangeBassAddFifth;
+        preset.bodyAddRoot = section.arrangeBodyAddRoot;
+        preset.bodyAddFifth = section.arrangeBodyAddFifth;
+        preset.bodyWithShimmer = section.arrangeBodyWithShimmer;
+        preset.shimmerTopNote = section.arrangeShimmerTopNoteEnabled;
+        preset.shimmerColorNotes = section.arrangeShimmerColorNotesEnabled;
+        preset.bassOctave = section.bassOctave;
+        preset.bodyOctave = section.bodyOctave;
+        preset.shimmerOctave = section.shimmerOctave;
+    }
+
+    // Strict JSON (no trailing text, bounded depth), any value at the top; void when it does not parse.
+    juce::var parseText (const juce::String& text)
+    {
+        juce::var value;
+        const auto utf8 = text.toUTF8();
+
+        if (tavrin::McpJson::parse (utf8.getAddress(), text.getNumBytesAsUTF8(), value).failed())
+            return {};
+
+        return value;
+    }
+}
+
+bool readChordPreset (const juce::var& json, ChordPreset& preset, juce::String& error)
+{
+    const auto* object = json.getDynamicObject();
+
+    if (object == nullptr)
+    {
+        error = "JSON must be an object.";
+        return false;
+    }
+
+    if (! object->hasProperty (Keys::progression))
+    {
+        error = "Missing required field: \"progression\".";
+        return false;
+    }
+
+    if (object->getProperty (Keys::progression).toString().trim().isEmpty())
+    {
+        error = "\"progression\" must not be empty.";
+        return false;
+    }
+
+    // The section reader of the project document reads the same keys with the same messages, so a
+    // preset and a copied-out section can never disagree; only the key and tempo are kept as written.
+    auto section = toSection (preset);
+
+    if (! sectionFromJson (json, section, error))
+        return false;
+
+    takeFromSection (section, preset);
+
+    if (object->hasProperty (Keys::scale))
+        preset.scale = object->getProperty (Keys::scale).toString();
+
+    if (object->hasProperty (Keys::bpm))
+        preset.bpm = readInteger (object->getProperty (Keys::bpm));
+
+    return true;
+}
+
+ChordPresetText readChordPresetText (const juce::String& text)
+{
+    ChordPresetText result;
+    const auto json = parseText (text);
+
+    if (json.isVoid())
+    {
+        result.error = "Invalid JSON syntax.";
+        return result;
+    }
+
+    if (const auto* array = json.getArray())
+    {
+        result.isPalette = true;
+
+        for (int index = 0; index < array->size(); ++index)
+        {
+            ChordPreset preset;
+            juce::String error;
+
+            if (! readChordPreset (array->getReference (index), preset, error))
+            {
+                result.error = "Error in array item " + juce::String (index) + ": " + error;
+                result.presets.clear();
+                return result;
+            }
+
+            result.presets.push_back (preset);
+        }
+
+        return result;
+    }
+
+    if (! json.isObject())
+    {
+        result.error = "JSON must be an object or array.";
+        return result;
+    }
+
+    ChordPreset preset;
+
+    if (! readChordPreset (json, preset, result.error))
+        return result;
+
+    result.presets.push_back (preset);
+    return result;
+}
+
+bool isRecognizedPresetJson (const juce::String& text)
+{
+    const auto reading = readChordPresetText (text);
+    return reading.error.isEmpty() && ! reading.presets.empty();
+}
