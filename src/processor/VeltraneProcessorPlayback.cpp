@@ -62,6 +62,9 @@ void VeltraneProcessor::playSections (int numSamples, juce::MidiBuffer& midi) no
         return;
     }
 
+    // Five seconds played count as use for the daily heartbeat: one atomic addition.
+    telemetryClient.countPlayedSamples (numSamples, true);
+
     const ScopedAudioBank pinned (banks);
     const auto* bank = pinned.get();
     const auto ppqPosition = position->getPpqPosition();
