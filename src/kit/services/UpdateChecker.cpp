@@ -232,8 +232,9 @@ void UpdateChecker::run()
     const auto notes = stringField (manifest, releaseNotesUrlKey);
     const auto available = compareVersions (latest, config.currentVersion) > 0 && download.isNotEmpty();
 
-    setResult (available ? UpdateAvailable : UpToDate, latest, download, notes);
+    // Cached first, so whoever hears of the new state finds the settings already holding it.
     writeCache (latest, download, notes, available);
+    setResult (available ? UpdateAvailable : UpToDate, latest, download, notes);
 }
 
 void UpdateChecker::writeCache (const juce::String& latest, const juce::String& download, const juce::String& notes, bool available)
