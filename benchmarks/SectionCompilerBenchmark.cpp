@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "processor/SectionBank.h"
-#include "processor/SectionCompiler.h"
+#include "processor/compile/SectionBank.h"
+#include "processor/compile/SectionCompiler.h"
 
 namespace
 {

@@ -5,8 +5,8 @@ cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 
-# ccache shares objects between checkouts when paths are taken relative to the folder above the project.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd .. && pwd)}
+# ccache shares objects between checkouts when paths are taken relative to the project folder.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
 
 build=${VELTRANE_BUILD_DIR:-build}
 jobs=${VELTRANE_JOBS:-$(nproc)}

@@ -1,4 +1,5 @@
-# Fails when engine code reaches for the editor side, or harmony for more than juce_core.
+# Fails when engine code reaches for the editor side, harmony for more than juce_core,
+# or a layer of the processor for one above it.
 # Run by ctest as: cmake -DSOURCE_DIR=<project> -P EngineIncludesCheck.cmake
 
 set (problems "")
@@ -20,6 +21,12 @@ foreach (folder harmony processor mood sync)
     check_folder (${folder} "${editorSide}" "engine code runs without a display")
 endforeach()
 check_folder (harmony "#include [<\"](processor|mood|sync|kit)/|#include <juce_(audio|events|data|graphics|gui|opengl)" "harmony needs juce_core only")
+
+# The processor's layers: each reaches only the layers below it, never the plug-in above.
+set (plugin "processor/[A-Za-z]+\\.h")
+check_folder (processor/model "#include [<\"](${plugin}|processor/(compile|playback)/|mood/|sync/|kit/)" "the model needs harmony and JUCE only")
+check_folder (processor/compile "#include [<\"](${plugin}|processor/playback/|mood/|sync/|kit/)" "compiling needs the model, harmony and JUCE only")
+check_folder (processor/playback "#include [<\"](${plugin}|harmony/|mood/|sync/|kit/)" "playback needs compiled banks, the model and JUCE only")
 
 if (problems)
     message (FATAL_ERROR "Forbidden includes:${problems}")

@@ -1,7 +1,7 @@
 #include "editing/ChordPreset.h"
 
 #include "kit/services/McpJson.h"
-#include "processor/PortableProject.h"
+#include "processor/model/PortableProject.h"
 
 #include <cmath>
 

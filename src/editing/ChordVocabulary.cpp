@@ -2,7 +2,7 @@
 
 #include "harmony/ChordEngine.h"
 #include "harmony/ProgressionTokens.h"
-#include "processor/ScaleTable.h"
+#include "processor/model/ScaleTable.h"
 
 #include <algorithm>
 #include <map>

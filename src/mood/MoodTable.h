@@ -3,7 +3,7 @@
 #include "harmony/ChordEvent.h"
 #include "mood/ChordSuggestions.h"
 #include "mood/MoodProfile.h"
-#include "processor/SongModel.h"
+#include "processor/model/SongModel.h"
 
 #include <cstdint>
 #include <random>

@@ -5,7 +5,7 @@
 #include "mood/CandidateScore.h"
 #include "mood/HarmonicColour.h"
 #include "mood/MoodMenu.h"
-#include "processor/ScaleTable.h"
+#include "processor/model/ScaleTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/BankExchange.h"
-#include "processor/SongModel.h"
+#include "processor/model/SongModel.h"
 
 #include <juce_core/juce_core.h>
 

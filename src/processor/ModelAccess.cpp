@@ -1,8 +1,8 @@
 #include "processor/VeltraneProcessor.h"
 
-#include "processor/MidiExport.h"
-#include "processor/PortableProject.h"
-#include "processor/PortableProjectValidation.h"
+#include "processor/compile/MidiExport.h"
+#include "processor/model/PortableProject.h"
+#include "processor/model/PortableProjectValidation.h"
 #include "sync/VeltraneInstanceSync.h"
 
 // The processor's getters and setters. Everything outside the processor reads and changes the song

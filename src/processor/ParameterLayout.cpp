@@ -1,6 +1,6 @@
 #include "processor/ParameterLayout.h"
 
-#include "processor/SongModel.h"
+#include "processor/model/SongModel.h"
 
 const std::array<const char*, treeParameterCount>& treeParameterIds()
 {

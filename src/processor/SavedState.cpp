@@ -1,6 +1,6 @@
 #include "processor/SavedState.h"
 
-#include "processor/PortableProject.h"
+#include "processor/model/PortableProject.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/SongModel.h"
+#include "processor/model/SongModel.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -2,8 +2,8 @@
 #include "processor/KitServiceConfigs.h"
 
 #include "processor/SavedState.h"
-#include "processor/SectionBank.h"
-#include "processor/SectionCompiler.h"
+#include "processor/compile/SectionBank.h"
+#include "processor/compile/SectionCompiler.h"
 #include "processor/VeltraneSectionParameter.h"
 #include "sync/VeltraneInstanceSync.h"
 

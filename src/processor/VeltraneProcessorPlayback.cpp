@@ -1,7 +1,7 @@
 #include "processor/VeltraneProcessor.h"
 
-#include "processor/PlaybackMidi.h"
-#include "processor/SectionBank.h"
+#include "processor/playback/PlaybackMidi.h"
+#include "processor/compile/SectionBank.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "sync/SharedPayload.h"
 
-#include "processor/MidiExport.h"
-#include "processor/PortableProject.h"
-#include "processor/SectionBank.h"
+#include "processor/compile/MidiExport.h"
+#include "processor/model/PortableProject.h"
+#include "processor/compile/SectionBank.h"
 
 #include <algorithm>
 #include <cmath>

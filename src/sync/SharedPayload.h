@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/CompiledTypes.h"
-#include "processor/SongModel.h"
+#include "processor/compile/CompiledTypes.h"
+#include "processor/model/SongModel.h"
 #include "sync/SharedSnapshot.h"
 
 #include <juce_core/juce_core.h>

@@ -1,7 +1,7 @@
 #include "sync/VeltraneInstanceSync.h"
 
 #include "processor/SavedState.h"
-#include "processor/SectionBank.h"
+#include "processor/compile/SectionBank.h"
 #include "processor/VeltraneProcessor.h"
 #include "sync/SyncFileFormat.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/juce7/NamedWorker.h"
-#include "processor/CompiledTypes.h"
+#include "processor/compile/CompiledTypes.h"
 #include "sync/InstanceSyncCoordinator.h"
 #include "sync/SharedPayload.h"
 #include "sync/SharedStatePublisher.h"

@@ -1,6 +1,6 @@
 #include "harmony/ChordQualityTable.h"
 #include "mood/MoodTable.h"
-#include "processor/ScaleTable.h"
+#include "processor/model/ScaleTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "processor/model/SongModel.h"
+
+#include <juce_core/juce_core.h>
+
+/** The strict check a portable project document must pass before it may replace the song:
+    known keys only, exact JSON types, bounded sizes, valid names and keys, and progressions whose
+    chords last at least a sixteenth of a bar and add up to whole bars.
+    Returns an empty String when the document is acceptable, else the first problem, worded for the
+    user or an AI client. Plain function on its arguments; any thread. */
+juce::String validatePortableProject (const juce::var& json, const juce::String& defaultDuration);
+
+/** The structural checks of a document, without parsing progressions. */
+juce::String validatePortableProjectFields (const juce::var& json);
+
+/** The checks of one section's arrangement object. */
+juce::String validateArrangement (const juce::var& arrangement);
+
+/** Empty when the section's progression is empty or parses into valid timing with the given default
+    duration, else the message (unreadable tokens, a chord shorter than 1/16 bar, or a total that is not
+    a whole number of bars). */
+juce::String validateProgression (const SectionMode::SectionData& section, const juce::String& defaultDuration);
+
+/** True for a JSON number written without fraction or exponent (32 or 64 bits): 3.0 is no integer. */
+bool isJsonInteger (const juce::var& value) noexcept;
