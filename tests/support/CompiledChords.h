@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/CompiledTypes.h"
+#include "processor/compile/CompiledTypes.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/juce7/CompactJson.h"
-#include "processor/SectionBank.h"
+#include "processor/compile/SectionBank.h"
 #include "sync/SharedPayload.h"
 #include "support/CompiledChords.h"
 

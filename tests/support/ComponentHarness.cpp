@@ -1,0 +1,206 @@
+#include "support/ComponentHarness.h"
+
+ComponentHarness::ComponentHarness (juce::Component& shownComponent, juce::Rectangle<int> bounds)
+    : shown (shownComponent)
+{
+    wasOnDesktop = shown.isOnDesktop();
+
+    if (! bounds.isEmpty())
+        shown.setBounds (bounds);
+    else if (shown.getBounds().isEmpty())
+        shown.setSize (400, 300);
+
+    if (! wasOnDesktop)
+        shown.addToDesktop (0);
+
+    shown.setVisible (true);
+    waitUntil ([this] { return shown.getPeer() != nullptr && shown.isShowing(); }, 5000);
+    pump (30);
+}
+
+ComponentHarness::~ComponentHarness()
+{
+    if (heldButtons.isAnyMouseButtonDown())
+        release (lastPosition - shown.getScreenPosition().toFloat(), nullptr);
+
+    juce::ModifierKeys::currentModifiers = {};
+
+    if (! wasOnDesktop && shown.isOnDesktop())
+        shown.removeFromDesktop();
+}
+
+bool ComponentHarness::displayAvailable()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+juce::ComponentPeer& ComponentHarness::peer() const
+{
+    auto* p = shown.getPeer();
+    jassert (p != nullptr);
+    return *p;
+}
+
+juce::int64 ComponentHarness::nextTime()
+{
+    lastTime = juce::jmax (juce::Time::currentTimeMillis() + clockOffset, lastTime + 1);
+    return lastTime;
+}
+
+juce::Point<float> ComponentHarness::toPeer (juce::Point<float> position, juce::Component* relativeTo) const
+{
+    if (relativeTo == nullptr || relativeTo == &shown)
+        return position;
+
+    return shown.getLocalPoint (relativeTo, position);
+}
+
+void ComponentHarness::send (juce::Point<float> peerPosition, juce::ModifierKeys mods)
+{
+    lastPosition = peerPosition;
+    juce::ModifierKeys::currentModifiers = mods;
+    peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peerPosition, mods,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             nextTime());
+}
+
+void ComponentHarness::move (juce::Point<float> position, juce::Component* relativeTo)
+{
+    send (toPeer (position, relativeTo), heldButtons);
+}
+
+void ComponentHarness::press (juce::Point<float> position, juce::Component* relativeTo, juce::ModifierKeys mods)
+{
+    const auto at = toPeer (position, relativeTo);
+    const auto keys = mods.withOnlyMouseButtons().isAnyMouseButtonDown() ? mods
+                                                                           : mods.withFlags (juce::ModifierKeys::leftButtonModifier);
+    send (at, heldButtons.withoutMouseButtons());   // arrive first, as a real pointer does
+    heldButtons = keys;
+    send (at, heldButtons);
+}
+
+void ComponentHarness::dragTo (juce::Point<float> position, juce::Component* relativeTo, int steps)
+{
+    const auto from = lastPosition;
+    const auto to = toPeer (position, relativeTo);
+    steps = juce::jmax (1, steps);
+
+    for (int i = 1; i <= steps; ++i)
+        send (from + (to - from) * ((float) i / (float) steps), heldButtons);
+}
+
+void ComponentHarness::release (juce::Point<float> position, juce::Component* relativeTo)
+{
+    const auto at = toPeer (position, relativeTo);
+    if (at != lastPosition)
+        send (at, heldButtons);
+
+    heldButtons = heldButtons.withoutMouseButtons();
+    send (at, heldButtons);
+}
+
+void ComponentHarness::click (juce::Point<float> position, juce::Component* relativeTo, juce::ModifierKeys mods)
+{
+    press (position, relativeTo, mods);
+    release (position, relativeTo);
+}
+
+void ComponentHarness::rightClick (juce::Point<float> position, juce::Component* relativeTo)
+{
+    click (position, relativeTo, juce::ModifierKeys::rightButtonModifier);
+}
+
+void ComponentHarness::doubleClick (juce::Point<float> position, juce::Component* relativeTo)
+{
+    click (position, relativeTo);
+    click (position, relativeTo);
+}
+
+void ComponentHarness::wheel (juce::Point<float> position, float deltaY, juce::Component* relativeTo)
+{
+    const auto at = toPeer (position, relativeTo);
+    send (at, heldButtons);
+
+    juce::MouseWheelDetails details;
+    details.deltaX = 0.0f;
+    details.deltaY = deltaY;
+    details.isReversed = false;
+    details.isSmooth = false;
+    details.isInertial = false;
+    peer().handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at, nextTime(), details);
+}
+
+void ComponentHarness::exit()
+{
+    send ({ -100.0f, -100.0f }, heldButtons);
+}
+
+void ComponentHarness::clickOn (juce::Component& target, juce::ModifierKeys mods)
+{
+    click (target.getLocalBounds().getCentre().toFloat(), &target, mods);
+}
+
+bool ComponentHarness::key (const juce::KeyPress& keyPress)
+{
+    juce::ModifierKeys::currentModifiers = keyPress.getModifiers();
+    const auto used = peer().handleKeyPress (keyPress);
+    juce::ModifierKeys::currentModifiers = {};
+    return used;
+}
+
+bool ComponentHarness::key (int keyCode, juce::ModifierKeys mods, juce::juce_wchar character)
+{
+    return key (juce::KeyPress (keyCode, mods, character));
+}
+
+void ComponentHarness::typeText (const juce::String& text)
+{
+    for (auto character : text)
+    {
+        const auto code = character == '\n' ? juce::KeyPress::returnKey : (int) character;
+        key (juce::KeyPress (code, {}, character));
+    }
+}
+
+bool ComponentHarness::focus (juce::Component& target)
+{
+    if (! target.hasKeyboardFocus (false))
+    {
+        shown.toFront (true);
+        target.setWantsKeyboardFocus (true);
+        target.grabKeyboardFocus();
+    }
+
+    return waitUntil ([&target] { return target.hasKeyboardFocus (false); }, 5000);
+}
+
+void ComponentHarness::pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+juce::File screenshotFolder()
+{
+    const auto configured = juce::SystemStats::getEnvironmentVariable ("VELTRANE_SCREENSHOT_DIR", {});
+    if (configured.isNotEmpty())
+        return juce::File (configured);
+
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("screenshots");
+}
+
+juce::File savePng (juce::Component& component, const juce::String& name, float scale)
+{
+    auto file = screenshotFolder().getChildFile (name + ".png");
+    if (! file.getParentDirectory().createDirectory())
+        return {};
+
+    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+    juce::FileOutputStream out (file);
+    if (! out.openedOk())
+        return {};
+
+    out.setPosition (0);
+    out.truncate();
+    juce::PNGImageFormat png;
+    return png.writeImageToStream (image, out) ? file : juce::File();
+}
