@@ -1,5 +1,6 @@
 #include "editing/ChordPreset.h"
 
+#include "harmony/ProgressionTokens.h"
 #include "kit/services/McpJson.h"
 #include "processor/model/PortableProject.h"
 
@@ -173,4 +174,42 @@ bool isRecognizedPresetJson (const juce::String& text)
 {
     const auto reading = readChordPresetText (text);
     return reading.error.isEmpty() && ! reading.presets.empty();
+}
+
+SectionMode::SectionData sectionFromPreset (const ChordPreset& preset)
+{
+    SectionMode::SectionData section;
+    section.progression = progressionToCanonicalText (preset.progression);
+    section.voicing = preset.bodyVoicing;
+    section.bassVoicing = preset.bassVoicing;
+    section.bodyVoicing = preset.bodyVoicing;
+    section.shimmerVoicing = preset.shimmerVoicing;
+
+    section.arrangeBassLegato = preset.bassLegato;
+    section.arrangeBodyLegato = preset.bodyLegato;
+    section.arrangeShimmerLegato = preset.shimmerLegato;
+    section.arrangeBassAddOctave = preset.bassAddOctave;
+    section.arrangeBassAddFifth = preset.bassAddFifth;
+    section.arrangeBodyAddRoot = preset.bodyAddRoot;
+    section.arrangeBodyAddFifth = preset.bodyAddFifth;
+    section.arrangeBodyWithShimmer = preset.bodyWithShimmer;
+    section.arrangeShimmerTopNoteEnabled = preset.shimmerTopNote;
+    section.arrangeShimmerColorNotesEnabled = preset.shimmerColorNotes;
+
+    section.bassOctave = juce::jlimit (minLayerOctave, maxLayerOctave, preset.bassOctave);
+    section.bodyOctave = juce::jlimit (minLayerOctave, maxLayerOctave, preset.bodyOctave);
+    section.shimmerOctave = juce::jlimit (minLayerOctave, maxLayerOctave, preset.shimmerOctave);
+
+    section.scale = preset.scale;
+    if (preset.bpm > 0)
+        section.suggestedBpm = juce::String (preset.bpm) + " BPM";
+
+    const auto space = preset.scale.indexOfChar (' ');
+    if (preset.scale.isNotEmpty() && space >= 1)
+    {
+        section.rootKey = preset.scale.substring (0, space).trim();
+        section.scale = preset.scale.substring (space + 1).trim();
+    }
+
+    return section;
 }

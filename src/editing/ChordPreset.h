@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/model/SongModel.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -52,3 +54,8 @@ ChordPresetText readChordPresetText (const juce::String& text);
 
 /** True for an object that reads without error or a non-empty array whose every element does. Pure. */
 bool isRecognizedPresetJson (const juce::String& text);
+
+/** The section a preset describes: a default section with the preset's canonical progression, voicings,
+    flags, octaves (-5..5), suggested tempo and key ("D Dorian" splits into root "D" and scale "Dorian";
+    a text without a root stays whole in the scale). Its name is left to the caller. Pure. */
+SectionMode::SectionData sectionFromPreset (const ChordPreset& preset);

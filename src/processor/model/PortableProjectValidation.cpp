@@ -11,8 +11,6 @@ namespace Keys = PortableProjectKeys;
 namespace
 {
     constexpr int maxNameBytes = 256;
-    constexpr int maxProgressionBytes = 16384;
-    constexpr int maxProgressionTokens = 256;
     constexpr int maxBpm = 999;
 
     constexpr double ticksPerBeat = 128.0;
@@ -72,12 +70,11 @@ namespace
         const auto& progressionValue = section->getProperty (Keys::progression);
         const auto progression = progressionValue.toString();
 
-        if (! progressionValue.isString() || progression != progression.trim()
-            || progression.getNumBytesAsUTF8() > (size_t) maxProgressionBytes)
+        if (! progressionValue.isString() || progression != progression.trim())
             return "Section " + name + " has an invalid progression.";
 
-        if (countProgressionTokens (progression) > maxProgressionTokens)
-            return "Section " + name + " contains too many chords.";
+        if (const auto tooLarge = checkProgressionLimits (name, progression); tooLarge.isNotEmpty())
+            return tooLarge;
 
         if (section->hasProperty (Keys::scale))
         {
@@ -227,6 +224,17 @@ juce::String validateProgression (const SectionMode::SectionData& section, const
 
     if (! (bars > 0.0 && std::isfinite (bars) && std::abs (bars - std::round (bars)) <= wholeBarTolerance))
         return "chord durations must total an integer number of bars";
+
+    return {};
+}
+
+juce::String checkProgressionLimits (const juce::String& sectionName, const juce::String& progression)
+{
+    if (progression.getNumBytesAsUTF8() > (size_t) maxProgressionBytes)
+        return "Section " + sectionName + " has an invalid progression.";
+
+    if (countProgressionTokens (progression) > maxProgressionTokens)
+        return "Section " + sectionName + " contains too many chords.";
 
     return {};
 }

@@ -22,5 +22,12 @@ juce::String validateArrangement (const juce::var& arrangement);
     a whole number of bars). */
 juce::String validateProgression (const SectionMode::SectionData& section, const juce::String& defaultDuration);
 
+/** The largest progression a section may hold, in UTF-8 bytes and in chords. */
+constexpr int maxProgressionBytes = 16384;
+constexpr int maxProgressionTokens = 256;
+
+/** Empty when a section's progression keeps to those limits, else the message naming the section. */
+juce::String checkProgressionLimits (const juce::String& sectionName, const juce::String& progression);
+
 /** True for a JSON number written without fraction or exponent (32 or 64 bits): 3.0 is no integer. */
 bool isJsonInteger (const juce::var& value) noexcept;
