@@ -85,6 +85,10 @@ TEST (KitServiceWiring, ProcessorHandsTheHostToItsContextAndHostsIdleServices)
     processor.startTelemetryNow();
     EXPECT_FALSE (processor.getTelemetryClient().isSending());
 
+    // Five seconds of playing crosses the use trigger; without an address that sends nothing either.
     processor.prepareToPlay (48000.0, 512);
+    processor.getTelemetryClient().countPlayedSamples (5 * 48000, true);
+    processor.getTelemetryClient().timerCallback();
+    EXPECT_FALSE (processor.getTelemetryClient().isSending());
     processor.releaseResources();
 }

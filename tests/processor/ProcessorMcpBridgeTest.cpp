@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessorTestSupport.h"
+#include "kit/services/KitTestSupport.h"
 
 namespace
 {
@@ -48,12 +49,16 @@ SectionMode::SectionData section (const char* name, const char* progression)
 
 TEST (ProcessorMcpBridge, AnInstanceIsReachableThroughItsFolderForItsWholeLife)
 {
+    // The bridge's folders live under the user's application data: a HOME of this test's own keeps the
+    // real user's folder and other tests' instances out of it.
+    ScopedTempHome home;
     juce::File folder;
 
     {
         VeltraneProcessor processor;
         processor.replaceAllSections ({ section ("Verse", "C G Am F"), section ("Chorus", "F G C C") }, 1);
         folder = instanceFolderOf (processor);
+        ASSERT_TRUE (folder.isAChildOf (home.getHome()));
         ASSERT_EQ (processor.getMcpInstanceId().length(), 36);
         ASSERT_TRUE (folder.getChildFile ("presence.json").existsAsFile());
 
@@ -106,11 +111,10 @@ TEST (ProcessorMcpBridge, AnInstanceIsReachableThroughItsFolderForItsWholeLife)
 
 TEST (ProcessorMcpBridge, AFollowerIsDescribedAsReadOnly)
 {
+    ScopedTempHome home;
     VeltraneProcessor leader, follower;
     ASSERT_TRUE (leader.setSyncMode (1));
-
-    if (! follower.setSyncMode (2))
-        GTEST_SKIP() << "this instance could not start following";
+    ASSERT_TRUE (follower.setSyncMode (2)) << "alone in its HOME, the second instance always finds the leader";
 
     const auto description = follower.describeForMcp();
     EXPECT_FALSE (description.writable);

@@ -155,6 +155,7 @@ void SupportDialog::dropBackdrop()
 void SupportDialog::show (const juce::String& replyEmail)
 {
     client.cancel();
+    ++requestGeneration;
 
     emailField.setText (replyEmail.trim(), juce::dontSendNotification);
     descriptionField.clear();
@@ -192,6 +193,7 @@ void SupportDialog::show (const juce::String& replyEmail)
 void SupportDialog::close()
 {
     client.cancel();
+    ++requestGeneration;
     setVisible (false);
     dropBackdrop();
 
@@ -284,9 +286,11 @@ void SupportDialog::sendRequest()
     setStatus (sendingText, false);
 
     juce::Component::SafePointer<SupportDialog> safeThis (this);
-    const auto started = client.send (std::move (request), [safeThis] (const SupportResponse& response)
+    // A reply already on its way when the form was closed or reset must not land on the new form.
+    const auto generation = requestGeneration;
+    const auto started = client.send (std::move (request), [safeThis, generation] (const SupportResponse& response)
                                       {
-                                          if (safeThis != nullptr)
+                                          if (safeThis != nullptr && safeThis->requestGeneration == generation)
                                               safeThis->showResponse (response);
                                       });
 

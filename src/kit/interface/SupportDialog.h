@@ -58,6 +58,9 @@ public:
     bool wasSent() const noexcept { return sent; }
     bool hasBackdrop() const noexcept { return backdrop.isValid(); }
 
+    /** True while a request's thread runs, also after a cancel until that thread has ended. Message thread. */
+    bool isRequestRunning() const { return client.isRunning(); }
+
     juce::TextEditor& getEmailField() noexcept { return emailField; }
     juce::TextEditor& getDescriptionField() noexcept { return descriptionField; }
     juce::ToggleButton& getProjectSwitch() noexcept { return projectSwitch; }
@@ -118,6 +121,7 @@ private:
     juce::String statusText;
     bool statusIsError = false;
     bool sent = false;
+    int requestGeneration = 0;   // bumped by show and close: a reply to an older request is dropped
     juce::Image backdrop;
     juce::Rectangle<int> emailLabelArea, descriptionLabelArea, privacyArea, statusArea;
 

@@ -51,6 +51,9 @@ public:
     /** Stops the running request; it delivers nothing unless its answer was already read. Message thread. */
     void cancel();
 
+    /** True while a request's thread runs, also after cancel until it has ended. Any thread. */
+    bool isRunning() const { return isThreadRunning(); }
+
     /** The platform field of the support form. */
     static juce::String getPlatformName();
 

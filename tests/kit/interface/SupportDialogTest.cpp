@@ -62,7 +62,10 @@ TEST (SupportDialog, LaysOutTheFormInTheEditorArea)
                                                              &f.dialog->getCancelButton() })
         EXPECT_TRUE (c->getBounds().isEmpty()) << c->getName();
 
-    EXPECT_NO_FATAL_FAILURE (paintToImage (*f.dialog));
+    // Too small for the form, it still veils what lies under it.
+    const auto tiny = paintToImage (*f.dialog);
+    ASSERT_EQ (tiny.getBounds(), juce::Rectangle<int> (0, 0, 12, 12));
+    EXPECT_GT (tiny.getPixelAt (6, 6).getAlpha(), 0);
 }
 
 TEST (SupportDialog, RefusesBadInputWithoutSending)
@@ -172,10 +175,18 @@ TEST (SupportDialog, EscapeWhileSendingClosesAndShowStartsAFreshForm)
     EXPECT_EQ (f.closes, 1);
     EXPECT_FALSE (f.dialog->keyPressed (juce::KeyPress ('a')));
 
-    f.server.releaseHeld();
+    // The service answers after all; whatever the stopped request does with that reply, it must not reach
+    // the fresh form. Run the message loop until its thread has ended, then deliver anything it posted.
     f.dialog->show ("other@example.com");
+    f.fill ("other@example.com", "A new message being written.");
+    f.server.releaseHeld();
+    ASSERT_TRUE (waitUntil ([&] { return ! f.dialog->isRequestRunning(); }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
     EXPECT_EQ (f.dialog->getStatusText(), "");
-    EXPECT_EQ (f.dialog->getDescriptionField().getText(), "");
+    EXPECT_FALSE (f.dialog->isStatusError());
+    EXPECT_FALSE (f.dialog->wasSent());
+    EXPECT_EQ (f.dialog->getDescriptionField().getText(), "A new message being written.");
     EXPECT_TRUE (f.controlsEnabled());
 }
 

@@ -3,6 +3,7 @@
 #include "kit/interface/ThemeButton.h"
 #include "InterfaceTestSupport.h"
 #include "ThemeTestSupport.h"
+#include "support/ComponentHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -212,16 +213,7 @@ TEST_F (ThemePickerTest, PaintsTheSelectedRowAndTheSwatches)
     theme::setTheme ({ 3, theme::dark }, true);
     auto& picker = open();
     const auto image = paintToImage (picker);
-    image.rescaled (image.getWidth(), image.getHeight());
-    juce::PNGImageFormat png;
-    juce::FileOutputStream out (juce::File ("/tmp/kit-theme-picker.png"));
-
-    if (out.openedOk())
-    {
-        out.setPosition (0);
-        out.truncate();
-        png.writeImageToStream (image, out);
-    }
+    savePng (picker, "kit/theme-picker");
 
     const auto& state = currentTheme();
     const auto gruvbox = picker.rowBounds (0, 3);

@@ -40,7 +40,9 @@ Result copyAndWait (const juce::File& file, juce::Component* owner = nullptr)
     return delivered.value_or (Result {});
 }
 
-TEST (FileClipboardTest, MissingOrEmptyFilesAreRefusedBeforeTheClipboard)
+// Suites that take the display's clipboard are named "...OnScreen": ctest runs them one at a time, so no
+// other test process takes the clipboard between a copy and the check of what it holds.
+TEST (FileClipboardOnScreen, MissingOrEmptyFilesAreRefusedBeforeTheClipboard)
 {
     ScopedTempFolder temp;
     const auto emptyFile = temp.write ("empty.mid", {});
@@ -66,7 +68,7 @@ TEST (FileClipboardTest, MissingOrEmptyFilesAreRefusedBeforeTheClipboard)
     }
 }
 
-TEST (FileClipboardTest, PublishesTheFileAsAnEncodedUriList)
+TEST (FileClipboardOnScreen, PublishesTheFileAsAnEncodedUriList)
 {
     if (! displayAvailable())
         GTEST_SKIP() << "needs a display for the clipboard";
@@ -94,7 +96,7 @@ TEST (FileClipboardTest, PublishesTheFileAsAnEncodedUriList)
     }
 }
 
-TEST (FileClipboardTest, ClipboardMessages)
+TEST (FileClipboardMessages, ForSuccessAndFailure)
 {
     EXPECT_EQ (tavrin::FileClipboard::clipboardMessage ({ true, "text/uri-list", {} }, "Bass"),
                "Bass MIDI file copied to clipboard.");

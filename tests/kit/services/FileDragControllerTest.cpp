@@ -231,7 +231,10 @@ TEST_F (FileDragControllerTest, TracesOnlyWhenTheSwitchIsExactlyOne)
     }
 }
 
-TEST_F (FileDragControllerTest, TheNativeDragNeedsAWindow)
+/** The native drag grabs the display's pointer: its tests run one at a time on the display. */
+class FileDragControllerOnScreen : public FileDragControllerTest {};
+
+TEST_F (FileDragControllerOnScreen, TheNativeDragNeedsAWindow)
 {
     // The default backend on a component that is not on the desktop cannot grab the pointer.
     FileDragController controller;

@@ -1,5 +1,6 @@
 #include "kit/services/KitTestSupport.h"
 #include "kit/services/SupportRequestClient.h"
+#include "support/ElapsedTime.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +153,8 @@ TEST (SupportRequestClient, OneRequestAtATimeAndStoppedRequestsDeliverNothing)
     const auto count = [&] (const SupportResponse&) { ++delivered; };
 
     {
-        SupportRequestClient client ({ server.url (supportPath), 10000 });
+        auto owned = std::make_unique<SupportRequestClient> (SupportRequestClient::Config { server.url (supportPath), 30000 });
+        auto& client = *owned;
         EXPECT_FALSE (client.send (sampleRequest(), nullptr));
         ASSERT_TRUE (client.send (sampleRequest(), count));
         EXPECT_FALSE (client.send (sampleRequest(), count)); // busy
@@ -162,7 +164,10 @@ TEST (SupportRequestClient, OneRequestAtATimeAndStoppedRequestsDeliverNothing)
         client.cancel();
         ASSERT_TRUE (runMessageLoopUntil ([&] { return client.send (sampleRequest(), count); }));
         ASSERT_TRUE (server.waitForRequests (2));
-    } // destroyed while the second request waits
+
+        // Destroyed while the second request waits: cancelled at once, not after the 30 s time-out.
+        EXPECT_LT (millisecondsToRun ([&] { owned.reset(); }), 1000.0);
+    }
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50); // drain anything already posted
     EXPECT_EQ (delivered, 0);

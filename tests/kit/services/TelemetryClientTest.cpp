@@ -3,6 +3,7 @@
 #include "kit/services/SettingsStore.h"
 #include "kit/services/TelemetryClient.h"
 #include "support/AudioThreadGuard.h"
+#include "support/ElapsedTime.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -277,18 +278,23 @@ TEST_F (TelemetryClientTest, DestroyingTheClientDuringTheStartDelayOrAPostIsClea
     {
         auto config = makeConfig();
         config.startDelayMs = 10 * 60 * 1000;
-        TelemetryClient client (std::move (config));
-        client.setTelemetryEnabled (true);
-        client.triggerSend();
-        EXPECT_TRUE (client.isSending());
+        auto client = std::make_unique<TelemetryClient> (std::move (config));
+        client->setTelemetryEnabled (true);
+        client->triggerSend();
+        EXPECT_TRUE (client->isSending());
+        EXPECT_LT (millisecondsToRun ([&] { client.reset(); }), 1000.0) << "the start delay is cut short";
     }
 
+    // Against a service that never answers, destruction cancels the post instead of sitting out its time-out.
     server.setHandler ([] (const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response { 0, {}, true }; });
 
     {
-        auto client = makeClient();
+        auto config = makeConfig();
+        config.timeoutMs = 30000;
+        auto client = std::make_unique<TelemetryClient> (std::move (config));
         client->triggerSend();
         ASSERT_TRUE (server.waitForRequests (1));
+        EXPECT_LT (millisecondsToRun ([&] { client.reset(); }), 1000.0);
     }
 
     EXPECT_EQ (section().getProperty ("last_ping_date", {}).toString(), "");

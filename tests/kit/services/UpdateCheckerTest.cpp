@@ -1,6 +1,7 @@
 #include "kit/services/KitTestSupport.h"
 #include "kit/services/SettingsStore.h"
 #include "kit/services/UpdateChecker.h"
+#include "support/ElapsedTime.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -270,7 +271,9 @@ TEST_F (UpdateCheckerTest, DestroyingTheCheckerDuringAFetchIsClean)
     auto checker = makeChecker (server.url (manifestPath));
     checker->checkForUpdateIfNeeded();
     ASSERT_TRUE (server.waitForRequests (1));
-    checker.reset();
+
+    // The fetch is cancelled, not waited out: the service never answers and the time-out is ten seconds.
+    EXPECT_LT (millisecondsToRun ([&] { checker.reset(); }), 1000.0);
 
     EXPECT_FALSE (store.readSettingsSection ("updates").isObject());
 }
