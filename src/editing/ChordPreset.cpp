@@ -1,7 +1,7 @@
 #include "editing/ChordPreset.h"
 
 #include "harmony/ProgressionTokens.h"
-#include "kit/services/McpJson.h"
+#include "kit/juce7/StrictJson.h"
 #include "processor/model/PortableProject.h"
 
 #include <cmath>
@@ -75,7 +75,7 @@ namespace
         juce::var value;
         const auto utf8 = text.toUTF8();
 
-        if (tavrin::McpJson::parse (utf8.getAddress(), text.getNumBytesAsUTF8(), value).failed())
+        if (tavrin::StrictJson::parse (utf8.getAddress(), text.getNumBytesAsUTF8(), value).failed())
             return {};
 
         return value;

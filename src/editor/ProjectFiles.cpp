@@ -2,9 +2,10 @@
 
 #include "kit/juce7/CompactJson.h"
 #include "kit/platform/SafeFiles.h"
-#include "kit/services/McpJson.h"
-#include "kit/services/Sha256.h"
+#include "kit/juce7/StrictJson.h"
 #include "processor/VeltraneProcessor.h"
+
+#include <juce_cryptography/juce_cryptography.h>
 
 namespace ProjectFiles
 {
@@ -95,7 +96,7 @@ bool readProjectBytes (const juce::File& file, juce::MemoryBlock& bytes)
 juce::var parseProjectBytes (const juce::MemoryBlock& bytes)
 {
     juce::var value;
-    if (tavrin::McpJson::parse (static_cast<const char*> (bytes.getData()), bytes.getSize(), value).failed())
+    if (tavrin::StrictJson::parse (static_cast<const char*> (bytes.getData()), bytes.getSize(), value).failed())
         return {};
 
     return value;
@@ -214,7 +215,7 @@ juce::String readReusableProjectId (const juce::File& file)
 
 juce::String bytesHash (const juce::MemoryBlock& bytes)
 {
-    return tavrin::sha256Hex (bytes.getData(), bytes.getSize());
+    return juce::SHA256 (bytes.getData(), bytes.getSize()).toHexString();
 }
 
 juce::String fileContentHash (const juce::File& file)

@@ -1,7 +1,7 @@
 #include "kit/services/McpFiles.h"
 
 #include "kit/platform/SafeFiles.h"
-#include "kit/services/McpJson.h"
+#include "kit/juce7/StrictJson.h"
 
 namespace tavrin
 {
@@ -48,7 +48,7 @@ juce::Result McpFiles::writeJsonFileAtomically (const juce::File& target, const 
     if (! SafeFiles::makeWritableByOwner (folder))
         return juce::Result::fail ("Could not make MCP bridge folder writable: " + folder.getFullPathName());
 
-    const auto text = McpJson::toText (value);
+    const auto text = StrictJson::toText (value);
     const auto utf8 = text.toUTF8();
     const auto numBytes = utf8.sizeInBytes() - 1;
 

@@ -1,6 +1,6 @@
 #include "kit/services/McpOperationRunner.h"
 
-#include "kit/services/McpJson.h"
+#include "kit/juce7/StrictJson.h"
 
 namespace tavrin
 {
@@ -178,7 +178,7 @@ void McpOperationRunner::pushUndoEntry (UndoEntry entry)
         size_t bytes = 0;
 
         for (const auto& e : undoStack)
-            bytes += McpJson::utf8Size (e.before.json);
+            bytes += StrictJson::utf8Size (e.before.json);
 
         return bytes;
     };

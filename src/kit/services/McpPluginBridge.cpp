@@ -2,7 +2,7 @@
 
 #include "kit/platform/SafeFiles.h"
 #include "kit/services/McpFiles.h"
-#include "kit/services/McpJson.h"
+#include "kit/juce7/StrictJson.h"
 #include "kit/services/McpOperationRunner.h"
 #include "kit/services/McpProjectStore.h"
 #include "kit/services/McpRequest.h"
@@ -335,7 +335,7 @@ void McpPluginBridge::processRequestFile (const juce::File& file)
             juce::var document;
 
             // Text that is not strict JSON reads as no object at all and fails the first check.
-            if (McpJson::parse (static_cast<const char*> (bytes.getData()), bytes.getSize(), document).failed())
+            if (StrictJson::parse (static_cast<const char*> (bytes.getData()), bytes.getSize(), document).failed())
                 document = juce::var();
 
             const auto check = parseMcpRequest (document, fileName, fileId, instanceId, now(), request);
@@ -359,7 +359,7 @@ void McpPluginBridge::processRequestFile (const juce::File& file)
 
     // An answer above the size limit could never be written, and its request would be retried
     // forever: it is answered with the limit's error instead, keeping what it says about changes.
-    if (McpJson::utf8Size (McpJson::toText (response)) > maxResponseBytes)
+    if (StrictJson::utf8Size (StrictJson::toText (response)) > maxResponseBytes)
     {
         const auto operation = McpOperationNames::isKnown (request.operation) ? request.operation : juce::String();
         response = runner->makeResponse (request.requestId, operation, false, (bool) response["contentChanged"],

@@ -1,7 +1,8 @@
 #include "kit/services/McpProjectStore.h"
 
-#include "kit/services/McpJson.h"
-#include "kit/services/Sha256.h"
+#include "kit/juce7/StrictJson.h"
+
+#include <juce_cryptography/juce_cryptography.h>
 
 namespace tavrin
 {
@@ -22,6 +23,11 @@ McpProjectStore::McpProjectStore (Callbacks callbacksToUse)
 {
 }
 
+juce::String McpProjectStore::contentRevisionOf (const juce::String& canonicalText)
+{
+    return juce::SHA256 (canonicalText.toUTF8()).toHexString();
+}
+
 juce::String McpProjectStore::canonicalText (const juce::var& project, const juce::String& json) const
 {
     if (callbacks.ignoredKeys.isEmpty())
@@ -33,17 +39,17 @@ juce::String McpProjectStore::canonicalText (const juce::var& project, const juc
         for (const auto& key : callbacks.ignoredKeys)
             object->removeProperty (key);
 
-    return McpJson::toText (copy);
+    return StrictJson::toText (copy);
 }
 
 juce::Result McpProjectStore::finishSnapshot (const juce::var& normalised, ProjectSnapshot& out, const char* tooLargeMessage) const
 {
-    auto json = McpJson::toText (normalised);
+    auto json = StrictJson::toText (normalised);
 
-    if (McpJson::utf8Size (json) > maxProjectBytes)
+    if (StrictJson::utf8Size (json) > maxProjectBytes)
         return juce::Result::fail (tooLargeMessage);
 
-    out.contentRevision = sha256Hex (canonicalText (normalised, json));
+    out.contentRevision = contentRevisionOf (canonicalText (normalised, json));
     out.project = normalised;
     out.json = std::move (json);
     out.revision = 0;
@@ -61,7 +67,7 @@ juce::Result McpProjectStore::exportSnapshot (ProjectSnapshot& out) const
         return juce::Result::fail ("exportJson must return a JSON object");
 
     juce::var normalised;
-    const auto checked = McpJson::normalise (exported, normalised);
+    const auto checked = StrictJson::normalise (exported, normalised);
 
     if (checked.failed())
         return checked;
@@ -75,7 +81,7 @@ juce::Result McpProjectStore::normaliseCandidate (const juce::var& candidate, Pr
         return juce::Result::fail ("Project must be a JSON object");
 
     juce::var normalised;
-    const auto checked = McpJson::normalise (candidate, normalised);
+    const auto checked = StrictJson::normalise (candidate, normalised);
 
     if (checked.failed())
         return checked;
@@ -121,7 +127,7 @@ juce::Result McpProjectStore::refresh()
                 continue;
 
             auto& texts = ignoredKeyHistory[(size_t) i];
-            const auto text = McpJson::toText (object->getProperty (key));
+            const auto text = StrictJson::toText (object->getProperty (key));
 
             if (texts.contains (text))
                 continue;
@@ -146,7 +152,7 @@ juce::StringArray McpProjectStore::knownIgnoredKeys (const juce::var& candidate)
         {
             const juce::Identifier key (callbacks.ignoredKeys[i]);
 
-            if (object->hasProperty (key) && ignoredKeyHistory[(size_t) i].contains (McpJson::toText (object->getProperty (key))))
+            if (object->hasProperty (key) && ignoredKeyHistory[(size_t) i].contains (StrictJson::toText (object->getProperty (key))))
                 keys.add (callbacks.ignoredKeys[i]);
         }
     }

@@ -26,6 +26,10 @@ public:
     /** Largest project text, exported or candidate, in UTF-8 bytes (4 MiB less 4096). */
     static constexpr size_t maxProjectBytes = 4190208;
 
+    /** The content revision of a canonical text: SHA-256 of its UTF-8 bytes as 64 lower-case
+        hexadecimal digits. Clients compare these strings, so their form never changes. Any thread. */
+    static juce::String contentRevisionOf (const juce::String& canonicalText);
+
     struct Callbacks
     {
         std::function<juce::var()> exportJson;

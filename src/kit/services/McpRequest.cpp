@@ -1,6 +1,6 @@
 #include "kit/services/McpRequest.h"
 
-#include "kit/services/McpJson.h"
+#include "kit/juce7/StrictJson.h"
 
 namespace tavrin
 {
@@ -84,7 +84,7 @@ McpRequestCheck parseMcpRequest (const juce::var& document, const juce::String& 
 
     const auto& version = props["version"];
 
-    if (! McpJson::isInteger (version) || (juce::int64) version != 1)
+    if (! StrictJson::isInteger (version) || (juce::int64) version != 1)
         return fail ("UNSUPPORTED_VERSION", "Unsupported MCP request version");
 
     const auto& requestId = props["requestId"];
@@ -119,7 +119,7 @@ McpRequestCheck parseMcpRequest (const juce::var& document, const juce::String& 
     const auto& created = props["createdAtMs"];
     const auto& expires = props["expiresAtMs"];
 
-    if (! McpJson::isInteger (created) || ! McpJson::isInteger (expires))
+    if (! StrictJson::isInteger (created) || ! StrictJson::isInteger (expires))
         return fail ("INVALID_REQUEST", "Request timestamps are invalid");
 
     request.createdAtMs = (juce::int64) created;
@@ -139,7 +139,7 @@ McpRequestCheck parseMcpRequest (const juce::var& document, const juce::String& 
     {
         const auto& expected = props["expectedRevision"];
 
-        if (! McpJson::isInteger (expected) || (juce::int64) expected < 1)
+        if (! StrictJson::isInteger (expected) || (juce::int64) expected < 1)
             return fail ("INVALID_REQUEST", "expectedRevision is invalid");
 
         request.hasExpectedRevision = true;

@@ -1,8 +1,7 @@
 #include "McpTestSupport.h"
 
-#include "kit/services/McpJson.h"
+#include "kit/juce7/StrictJson.h"
 #include "kit/services/McpOperationRunner.h"
-#include "kit/services/Sha256.h"
 
 TEST_F (McpBridgeFixture, ResponsesCarryTheEnvelopeInKeyOrder)
 {
@@ -24,7 +23,7 @@ TEST_F (McpBridgeFixture, ResponsesCarryTheEnvelopeInKeyOrder)
 
     // The content revision hashes the canonical text: sorted keys, the ignored key left out.
     const auto canonical = McpBridgeFixture::parse (R"({"sections":[{"bars":4,"name":"A"},{"bars":8,"name":"B"}],"title":"first"})");
-    EXPECT_EQ (answer["contentRevision"].toString(), tavrin::sha256Hex (juce::JSON::toString (canonical, false, 15)));
+    EXPECT_EQ (answer["contentRevision"].toString(), tavrin::McpProjectStore::contentRevisionOf (juce::JSON::toString (canonical, false, 15)));
 }
 
 TEST_F (McpBridgeFixture, RevisionsCountContentChangesOnly)

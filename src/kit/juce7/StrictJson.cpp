@@ -1,4 +1,4 @@
-#include "kit/services/McpJson.h"
+#include "kit/juce7/StrictJson.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +66,7 @@ struct StrictReader
 
     bool readObject (juce::var& out, int depth)
     {
-        if (depth > McpJson::maxDepth)
+        if (depth > StrictJson::maxDepth)
             return fail ("Nesting is too deep");
 
         ++pos;
@@ -82,7 +82,7 @@ struct StrictReader
 
         for (int members = 1;; ++members)
         {
-            if (members > McpJson::maxObjectMembers)
+            if (members > StrictJson::maxObjectMembers)
                 return fail ("Too many members in one object");
 
             skipWhitespace();
@@ -131,7 +131,7 @@ struct StrictReader
 
     bool readArray (juce::var& out, int depth)
     {
-        if (depth > McpJson::maxDepth)
+        if (depth > StrictJson::maxDepth)
             return fail ("Nesting is too deep");
 
         ++pos;
@@ -411,7 +411,7 @@ bool codePointLess (const juce::Identifier& a, const juce::Identifier& b)
 }
 } // namespace
 
-juce::Result McpJson::parse (const char* utf8, size_t numBytes, juce::var& result)
+juce::Result StrictJson::parse (const char* utf8, size_t numBytes, juce::var& result)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (utf8);
 
@@ -436,7 +436,7 @@ juce::Result McpJson::parse (const char* utf8, size_t numBytes, juce::var& resul
     return juce::Result::ok();
 }
 
-juce::Result McpJson::normalise (const juce::var& value, juce::var& normalised)
+juce::Result StrictJson::normalise (const juce::var& value, juce::var& normalised)
 {
     if (value.isUndefined() || value.isBinaryData() || value.isMethod())
         return juce::Result::fail ("Project contains a non-JSON value");
@@ -522,12 +522,12 @@ juce::Result McpJson::normalise (const juce::var& value, juce::var& normalised)
     return juce::Result::ok();
 }
 
-juce::String McpJson::toText (const juce::var& value)
+juce::String StrictJson::toText (const juce::var& value)
 {
     return juce::JSON::toString (value, false, 15);
 }
 
-size_t McpJson::utf8Size (const juce::String& text)
+size_t StrictJson::utf8Size (const juce::String& text)
 {
     return text.getNumBytesAsUTF8();
 }

@@ -5,10 +5,11 @@
 namespace tavrin
 {
 
-/** The JSON rules of the MCP bridge: a strict reader for files that outside programs write, the
-    normal form that makes equal documents hash equally, and the multi-line text the bridge writes.
+/** Strict JSON for text that outside programs or users write (the MCP bridge's files, chord presets,
+    settings, the theme attachment): a reader that refuses what juce::JSON::parse in JUCE 7 lets through,
+    a normal form that makes equal documents hash equally, and the multi-line text JUCE writes.
     Pure functions, callable from any thread. */
-struct McpJson
+struct StrictJson
 {
     /** Deepest nesting of arrays and objects the reader accepts; deeper text is refused rather than
         recursed into, so hostile input cannot exhaust the stack. */

@@ -1,8 +1,10 @@
-#include "kit/services/Sha256.h"
+#include "kit/services/McpProjectStore.h"
+
+#include <juce_cryptography/juce_cryptography.h>
 
 #include <gtest/gtest.h>
 
-TEST (Sha256, PublishedTestVectors)
+TEST (ContentRevision, PublishedTestVectors)
 {
     struct Case { juce::String input; const char* digest; };
     const Case cases[] {
@@ -16,10 +18,10 @@ TEST (Sha256, PublishedTestVectors)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (tavrin::sha256Hex (c.input), c.digest) << c.input.length();
+        EXPECT_EQ (tavrin::McpProjectStore::contentRevisionOf (c.input), c.digest) << c.input.length();
 }
 
-TEST (Sha256, BlockBoundaries)
+TEST (ContentRevision, BlockBoundaries)
 {
     // Digests of runs of "a" from Python's hashlib, around the one- and two-block tails.
     struct Case { int length; const char* digest; };
@@ -32,12 +34,12 @@ TEST (Sha256, BlockBoundaries)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (tavrin::sha256Hex (juce::String::repeatedString ("a", c.length)), c.digest) << c.length;
+        EXPECT_EQ (tavrin::McpProjectStore::contentRevisionOf (juce::String::repeatedString ("a", c.length)), c.digest) << c.length;
 }
 
-TEST (Sha256, MultiByteTextIsHashedAsUtf8)
+TEST (ContentRevision, MultiByteTextIsHashedAsUtf8)
 {
     // "é" is the two bytes C3 A9.
     const unsigned char bytes[] { 0xc3, 0xa9 };
-    EXPECT_EQ (tavrin::sha256Hex (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9"))), tavrin::sha256Hex (bytes, sizeof (bytes)));
+    EXPECT_EQ (tavrin::McpProjectStore::contentRevisionOf (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9"))), juce::SHA256 (bytes, sizeof (bytes)).toHexString());
 }

@@ -1,4 +1,4 @@
-#include "kit/services/McpJson.h"
+#include "kit/juce7/StrictJson.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace
 // Raw bytes, so the UTF-8 cases reach the reader exactly as written.
 juce::Result parseText (const std::string& bytes, juce::var& out)
 {
-    return tavrin::McpJson::parse (bytes.data(), bytes.size(), out);
+    return tavrin::StrictJson::parse (bytes.data(), bytes.size(), out);
 }
 
 juce::Result parseText (const juce::String& text, juce::var& out)
@@ -21,7 +21,7 @@ juce::Result parseText (const char* bytes, juce::var& out)
 }
 } // namespace
 
-TEST (McpJsonReader, AcceptsStrictJsonAndRefusesTheRest)
+TEST (StrictJsonReader, AcceptsStrictJsonAndRefusesTheRest)
 {
     struct Case { const char* text; bool accepted; };
     const Case cases[] {
@@ -59,16 +59,16 @@ TEST (McpJsonReader, AcceptsStrictJsonAndRefusesTheRest)
     }
 }
 
-TEST (McpJsonReader, NestingIsCappedInsteadOfRecursedInto)
+TEST (StrictJsonReader, NestingIsCappedInsteadOfRecursedInto)
 {
     juce::var out;
-    const auto depth = tavrin::McpJson::maxDepth;
+    const auto depth = tavrin::StrictJson::maxDepth;
     EXPECT_TRUE (parseText (juce::String::repeatedString ("[", depth) + juce::String::repeatedString ("]", depth), out).wasOk());
     EXPECT_FALSE (parseText (juce::String::repeatedString ("[", depth + 1) + juce::String::repeatedString ("]", depth + 1), out).wasOk());
     EXPECT_FALSE (parseText (juce::String::repeatedString ("{\"a\":", 1000000), out).wasOk());
 }
 
-TEST (McpJsonReader, ObjectsHaveAMemberLimit)
+TEST (StrictJsonReader, ObjectsHaveAMemberLimit)
 {
     auto objectOf = [] (int members)
     {
@@ -81,12 +81,12 @@ TEST (McpJsonReader, ObjectsHaveAMemberLimit)
     };
 
     juce::var out;
-    EXPECT_TRUE (parseText (objectOf (tavrin::McpJson::maxObjectMembers), out).wasOk());
-    EXPECT_EQ (out.getDynamicObject()->getProperties().size(), tavrin::McpJson::maxObjectMembers);
-    EXPECT_FALSE (parseText (objectOf (tavrin::McpJson::maxObjectMembers + 1), out).wasOk());
+    EXPECT_TRUE (parseText (objectOf (tavrin::StrictJson::maxObjectMembers), out).wasOk());
+    EXPECT_EQ (out.getDynamicObject()->getProperties().size(), tavrin::StrictJson::maxObjectMembers);
+    EXPECT_FALSE (parseText (objectOf (tavrin::StrictJson::maxObjectMembers + 1), out).wasOk());
 }
 
-TEST (McpJsonReader, NumbersKeepWhetherTheyWereWrittenAsIntegers)
+TEST (StrictJsonReader, NumbersKeepWhetherTheyWereWrittenAsIntegers)
 {
     struct Case { const char* text; bool integer; double value; };
     const Case cases[] {
@@ -105,7 +105,7 @@ TEST (McpJsonReader, NumbersKeepWhetherTheyWereWrittenAsIntegers)
     {
         juce::var out;
         ASSERT_TRUE (parseText (std::string ("[") + c.text + "]", out).wasOk()) << c.text;
-        EXPECT_EQ (tavrin::McpJson::isInteger (out[0]), c.integer) << c.text;
+        EXPECT_EQ (tavrin::StrictJson::isInteger (out[0]), c.integer) << c.text;
         EXPECT_DOUBLE_EQ ((double) out[0], c.value) << c.text;
     }
 
@@ -115,16 +115,16 @@ TEST (McpJsonReader, NumbersKeepWhetherTheyWereWrittenAsIntegers)
     EXPECT_EQ ((juce::int64) extreme[1], std::numeric_limits<juce::int64>::min());
 }
 
-TEST (McpJsonNormalForm, SortsKeysAndMakesWholeDoublesIntegers)
+TEST (StrictJsonNormalForm, SortsKeysAndMakesWholeDoublesIntegers)
 {
     juce::var a, b;
     ASSERT_TRUE (parseText (R"({"b":2.0,"a":{"z":[1.5,3.0],"y":null},"ä":1,"B":true})", a).wasOk());
     ASSERT_TRUE (parseText (R"({"B":true,"ä":1.0,"a":{"y":null,"z":[1.5,3]},"b":2})", b).wasOk());
 
     juce::var na, nb;
-    ASSERT_TRUE (tavrin::McpJson::normalise (a, na).wasOk());
-    ASSERT_TRUE (tavrin::McpJson::normalise (b, nb).wasOk());
-    EXPECT_EQ (tavrin::McpJson::toText (na), tavrin::McpJson::toText (nb));
+    ASSERT_TRUE (tavrin::StrictJson::normalise (a, na).wasOk());
+    ASSERT_TRUE (tavrin::StrictJson::normalise (b, nb).wasOk());
+    EXPECT_EQ (tavrin::StrictJson::toText (na), tavrin::StrictJson::toText (nb));
 
     // Code-point order: capitals before lower case, "ä" (U+00E4) last.
     const auto& props = na.getDynamicObject()->getProperties();
@@ -132,19 +132,19 @@ TEST (McpJsonNormalForm, SortsKeysAndMakesWholeDoublesIntegers)
     EXPECT_EQ (props.getName (1).toString(), "a");
     EXPECT_EQ (props.getName (2).toString(), "b");
     EXPECT_EQ (props.getName (3).toString(), juce::String (juce::CharPointer_UTF8 ("\xc3\xa4")));
-    EXPECT_TRUE (tavrin::McpJson::isInteger (na["b"]));
+    EXPECT_TRUE (tavrin::StrictJson::isInteger (na["b"]));
     EXPECT_TRUE (na["a"]["z"][0].isDouble());
-    EXPECT_TRUE (tavrin::McpJson::isInteger (na["a"]["z"][1]));
+    EXPECT_TRUE (tavrin::StrictJson::isInteger (na["a"]["z"][1]));
 
     // 2^63 has no 64-bit integer: it stays a double.
     juce::var big;
-    ASSERT_TRUE (tavrin::McpJson::normalise (juce::var (9223372036854775808.0), big).wasOk());
+    ASSERT_TRUE (tavrin::StrictJson::normalise (juce::var (9223372036854775808.0), big).wasOk());
     EXPECT_TRUE (big.isDouble());
-    ASSERT_TRUE (tavrin::McpJson::normalise (juce::var (-9223372036854775808.0), big).wasOk());
+    ASSERT_TRUE (tavrin::StrictJson::normalise (juce::var (-9223372036854775808.0), big).wasOk());
     EXPECT_EQ ((juce::int64) big, std::numeric_limits<juce::int64>::min());
 }
 
-TEST (McpJsonNormalForm, RefusesWhatJsonCannotHold)
+TEST (StrictJsonNormalForm, RefusesWhatJsonCannotHold)
 {
     struct Case { const char* what; juce::var value; const char* message; };
 
@@ -164,7 +164,7 @@ TEST (McpJsonNormalForm, RefusesWhatJsonCannotHold)
         juce::DynamicObject::Ptr holder (new juce::DynamicObject());
         holder->setProperty ("deep", juce::Array<juce::var> { 1, c.value });
         juce::var out;
-        const auto result = tavrin::McpJson::normalise (juce::var (holder.get()), out);
+        const auto result = tavrin::StrictJson::normalise (juce::var (holder.get()), out);
         EXPECT_EQ (result.getErrorMessage(), c.message) << c.what;
     }
 }
