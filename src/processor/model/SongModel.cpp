@@ -182,16 +182,18 @@ namespace
     // "Verse - take 2" and "Verse – take 2" both count as the name "Verse".
     juce::String baseSectionName (const juce::String& name)
     {
-        auto text = name.trim();
-        const juce::String enDashSeparator = juce::String (" ") + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x93")) + " ";
-
-        if (text.contains (" - "))
-            text = text.upToFirstOccurrenceOf (" - ", false, false);
-        else if (text.contains (enDashSeparator))
-            text = text.upToFirstOccurrenceOf (enDashSeparator, false, false);
-
-        return text.trim();
+        const auto text = name.trim();
+        const auto separator = sectionNameSeparatorIndex (text);
+        return (separator >= 0 ? text.substring (0, separator) : text).trim();
     }
+}
+
+int sectionNameSeparatorIndex (const juce::String& name)
+{
+    static const juce::String enDashSeparator (juce::CharPointer_UTF8 (" \xe2\x80\x93 "));
+
+    const auto hyphen = name.indexOf (" - ");
+    return hyphen >= 0 ? hyphen : name.indexOf (enDashSeparator);
 }
 
 juce::String nextFreeSectionName (const SectionList& sections)

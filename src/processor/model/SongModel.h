@@ -167,6 +167,14 @@ int shimmerModeFromFlags (bool topNote, bool colourNotes);
 /** The section that the workspace fields of the model describe; its name is the next free name. */
 SectionMode::SectionData makeWorkspaceSection (const PersistentState& model);
 
+/** Where a section name's label part begins: the position of its first " - ", or of its first " – " (an en
+    dash between blanks) when it has no " - "; -1 when it has neither. Both separators are
+    sectionNameSeparatorLength characters long. Any thread. */
+int sectionNameSeparatorIndex (const juce::String& name);
+
+/** The length in characters of either separator that sectionNameSeparatorIndex finds. */
+constexpr int sectionNameSeparatorLength = 3;
+
 /** The name a new section gets: the first of "A".."Z", "27".."32" that no section's base name uses
     (the name cut before " - " or " – ", trimmed, case ignored); "Section n+1" when all are taken. */
 juce::String nextFreeSectionName (const SectionList& sections);
