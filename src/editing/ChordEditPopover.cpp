@@ -319,10 +319,10 @@ void ChordEditPopover::setKey (const juce::String& keyRoot, const juce::String& 
 void ChordEditPopover::setSuggestionContext (const std::vector<ProgressionToken>& tokens, int position,
                                              bool replacesToken, const juce::String& mood)
 {
-    draftTokens = tokens;
-    tokenPosition = position;
-    editingExisting = replacesToken;
-    moodName = mood;
+    draft.tokens = tokens;
+    draft.tokenPosition = position;
+    draft.editingExisting = replacesToken;
+    draft.moodName = mood;
     suggestionOffset = 0;
     rebuildSuggestions();
 }
@@ -568,7 +568,9 @@ void ChordEditPopover::afterPartsChanged()
 //==============================================================================
 void ChordEditPopover::rebuildSuggestions()
 {
-    suggestions.clear();
+    draft.keyRoot = state.keyRoot;
+    draft.scaleName = state.scaleName;
+    suggestions = buildPopoverSuggestions (draft, suggestionSource);
     suggestionOffset = 0;
     refreshSuggestions();
 }
@@ -928,6 +930,7 @@ void ChordEditPopover::buttonClicked (juce::Button* button)
     {
         state.rest = restButton.getToggleState();
         updateRestState();
+        refreshSuggestions(); // a rest is no idea's chord: "Current" goes
         repaint();
         notifyDraftChanged();
         return;
@@ -1046,24 +1049,14 @@ void ChordEditPopover::commit()
 }
 
 //==============================================================================
-const ProgressionToken* ChordEditPopover::neighbourToken (bool next) const
-{
-    const auto count = (int) draftTokens.size();
-    const auto p = juce::jlimit (0, count, tokenPosition);
-    const auto index = next ? (editingExisting ? p + 1 : p) : p - 1;
-    return juce::isPositiveAndBelow (index, count) ? &draftTokens[(size_t) index] : nullptr;
-}
-
 juce::String ChordEditPopover::previousNeighbourText() const
 {
-    const auto* token = neighbourToken (false);
-    return token == nullptr ? juce::String() : (token->isRest ? juce::String ("Rest") : tokenText (*token));
+    return draft.neighbourText (false);
 }
 
 juce::String ChordEditPopover::nextNeighbourText() const
 {
-    const auto* token = neighbourToken (true);
-    return token == nullptr ? juce::String() : (token->isRest ? juce::String ("Rest") : tokenText (*token));
+    return draft.neighbourText (true);
 }
 
 ChordEditLayoutInput ChordEditPopover::layoutInput() const

@@ -74,7 +74,6 @@ public:
 
     //==============================================================================
     /** Where the ranked ideas come from; by default the popover's own mood table. */
-    using SuggestionSource = std::function<std::vector<ChordSuggestion> (const SuggestionContext&)>;
     void setSuggestionSource (SuggestionSource source);
 
     /** How text is measured for the layout; by default the fonts it draws with. */
@@ -176,7 +175,6 @@ private:
     void showMenu (const juce::PopupMenu& menu, juce::Component& target, std::function<void (int)> onResult);
 
     ChordEditLayoutInput layoutInput() const;
-    const ProgressionToken* neighbourToken (bool next) const;
 
     //==============================================================================
     ChordEditState state;
@@ -189,14 +187,11 @@ private:
     TextWidthMeasure textWidth;
     MenuPresenter menuPresenter;
 
-    std::vector<ProgressionToken> draftTokens;
-    juce::String moodName { "Space" };
+    SuggestionDraft draft; ///< tokens, position, mood (the key is the state's)
 
     int chordIndex = -1;
-    int tokenPosition = 0;
     int suggestionOffset = 0;
     bool hideEditActions = false;
-    bool editingExisting = false;
     bool expertMode = false;
     bool hasChord = true;
     bool suppressDraftNotify = false;

@@ -680,3 +680,153 @@ TEST_F (ChordEditPopoverOnScreen, DrawsExpertAndEmptyStates)
     EXPECT_TRUE (coloursClose (empty.getPixelAt (290, 200), theme.colour (mantle)));
     EXPECT_TRUE (coloursClose (empty.getPixelAt (12, 30), theme.colour (base)));
 }
+
+//==============================================================================
+namespace
+{
+    std::vector<ChordSuggestion> ranked (std::initializer_list<std::tuple<int, int, const char*>> ideas)
+    {
+        std::vector<ChordSuggestion> list;
+
+        for (const auto& [degree, rootOffset, quality] : ideas)
+        {
+            ChordSuggestion s;
+            s.degree = degree;
+            s.rootOffset = rootOffset;
+            s.quality = quality;
+            s.role = SuggestionRole::None;
+            list.push_back (s);
+        }
+
+        return list;
+    }
+
+    juce::StringArray shownChords (const ChordEditPopover& popover)
+    {
+        juce::StringArray chords;
+
+        for (const auto& row : popover.suggestionRows)
+            if (row.isVisible())
+                chords.add (row.getChordText());
+
+        return chords;
+    }
+}
+
+TEST (ChordEditPopover, AsksItsOwnMoodTable)
+{
+    std::vector<ProgressionToken> draft;
+    for (const auto* text : { "C", "Am", "F", "G7" })
+        draft.push_back (parseProgressionToken (text));
+
+    ChordEditPopover popover;
+    popover.setKey ("D", "Dorian");
+    popover.setSuggestionContext (draft, 2, true, "Melancholy");
+    popover.openForChord (2, parseProgressionToken ("F"), false);
+
+    SuggestionDraft same;
+    same.tokens = draft;
+    same.tokenPosition = 2;
+    same.editingExisting = true;
+    same.moodName = "Melancholy";
+    same.keyRoot = "D";
+    same.scaleName = "Dorian";
+    MoodTable table;
+    const auto expected = buildPopoverSuggestions (same, [&table] (const SuggestionContext& c) { return table.suggestChords (c); });
+
+    ASSERT_GE (expected.size(), 7u);
+    EXPECT_TRUE (popover.getSuggestions() == expected);
+    EXPECT_EQ (popover.suggestionRows[0].getLabelText(), expected[0].label);
+    EXPECT_EQ (popover.suggestionRows[0].getBadge(), ContextualChordSuggestionButton::bestFit);
+}
+
+TEST_F (ChordEditPopoverOnScreen, IdeasRotateBadgeAndApply)
+{
+    // Seven ideas in C Major: C, G7, Am, Ab (outside), F, Dm, Em.
+    popover.setSuggestionSource ([] (const SuggestionContext&)
+    {
+        return ranked ({ { 0, 0, "" }, { 4, 7, "7" }, { 5, 9, "m" }, { -1, 8, "major" }, { 3, 5, "" }, { 1, 2, "m" }, { 2, 4, "m" } });
+    });
+    std::vector<ProgressionToken> draft;
+    for (const auto* text : { "C", "Am", "F", "G7" })
+        draft.push_back (parseProgressionToken (text));
+    popover.setSuggestionContext (draft, 2, true, "Space");
+    open ("F", 2);
+
+    // Seven entries plus the key's B diminished: five rows and "More ideas".
+    ASSERT_EQ (popover.getSuggestions().size(), 8u);
+    EXPECT_EQ (shownChords (popover).joinIntoString (" "), "C G7 Am Ab F");
+    EXPECT_TRUE (popover.moreIdeasButton.isVisible());
+
+    const int badges[] { 1, 0, 0, 3, 2 };   // Best fit, none, none, Outside key, Current (F is the chord)
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ (popover.suggestionRows[i].getBadge(), badges[i]) << i;
+
+    EXPECT_TRUE (popover.suggestionRows[4].getToggleState());
+    EXPECT_EQ (popover.suggestionRows[1].getButtonText(), "V G7");
+    EXPECT_EQ (popover.suggestionRows[1].getTooltip(), "Builds tension toward home. Click to use, hold to hear it in context.");
+    EXPECT_EQ (popover.suggestionRows[3].getLabelText(), "bVI");
+    savePng (popover, "editing/chord-edit-popover-easy");
+
+    // "More ideas" rotates by five; "Best fit" stays with entry 0 wherever it shows.
+    click (popover.moreIdeasButton);
+    EXPECT_EQ (shownChords (popover).joinIntoString (" "), "Dm Em Bdim C G7");
+    EXPECT_EQ (popover.suggestionRows[3].getBadge(), ContextualChordSuggestionButton::bestFit);
+    click (popover.moreIdeasButton);
+    EXPECT_EQ (shownChords (popover).joinIntoString (" "), "Am Ab F Dm Em");
+    EXPECT_EQ (popover.getSuggestionOffset(), 2);
+
+    // Expert hides the rows; Easy shows them again at the same offset.
+    click (popover.expertButton);
+    EXPECT_TRUE (shownChords (popover).isEmpty());
+    EXPECT_FALSE (popover.moreIdeasButton.isVisible());
+    click (popover.easyButton);
+    EXPECT_EQ (shownChords (popover).joinIntoString (" "), "Am Ab F Dm Em");
+    calls.take();
+
+    // A quick click uses the idea and keeps the length and bass.
+    click (popover.suggestionRows[3]);
+    EXPECT_EQ (calls.take(), (Log { "draft 2 Dm" }));
+    EXPECT_TRUE (popover.suggestionRows[3].getToggleState());
+    EXPECT_EQ (popover.suggestionRows[3].getBadge(), ContextualChordSuggestionButton::current);
+
+    // Held for 250 ms it plays in context instead, and the release does not select it.
+    auto& row = popover.suggestionRows[1];
+    const auto centre = row.getLocalBounds().getCentre().toFloat();
+    window->separateGestures();
+    window->press (centre, &row);
+    EXPECT_TRUE (row.isTimerRunning());
+    row.timerCallback();
+    EXPECT_TRUE (row.isHolding());
+    window->release (centre, &row);
+    EXPECT_EQ (calls.take(), (Log { "preview 2 Ab", "stopPreview" }));
+    EXPECT_EQ (popover.getChordText(), "Dm");
+
+    // With "Rest" on no row is current.
+    click (popover.restButton);
+    calls.take();
+    for (const auto& r : popover.suggestionRows)
+        EXPECT_NE (r.getBadge(), ContextualChordSuggestionButton::current);
+}
+
+TEST_F (ChordEditPopoverOnScreen, FewIdeasShowFewRows)
+{
+    // C pentatonic major has four usable triads (E has none): four rows, no "More ideas".
+    popover.setKey ("C", "Pent. Major");
+    open ("C", 0);
+    EXPECT_EQ (shownChords (popover).joinIntoString (" "), "C Dsus4 Gsus4 Am");
+    EXPECT_FALSE (popover.suggestionRows[4].isVisible());
+    EXPECT_EQ (popover.suggestionRows[4].getChordText(), "");
+    EXPECT_FALSE (popover.moreIdeasButton.isVisible());
+
+    // One ranked idea more makes exactly five: still no "More ideas".
+    popover.setSuggestionSource ([] (const SuggestionContext&) { return ranked ({ { -1, 8, "major" } }); });
+    popover.rebuildSuggestions();
+    EXPECT_EQ (shownChords (popover).joinIntoString (" "), "Ab C Dsus4 Gsus4 Am");
+    EXPECT_FALSE (popover.moreIdeasButton.isVisible());
+
+    // An unknown key root gives no ideas at all (the key falls back to C, so only a bad draft key can).
+    SuggestionDraft bad;
+    bad.keyRoot = "H";
+    EXPECT_TRUE (buildPopoverSuggestions (bad, [] (const SuggestionContext&) { return ranked ({ { 0, 0, "" } }); }).empty());
+}
