@@ -16,15 +16,7 @@ juce::File VeltraneProcessor::sharedKitDirectory (const juce::String& relativePa
 
 void VeltraneProcessor::installSharedAutoAdvanceCallbacks()
 {
-    sharedAutoAdvance.getSectionNames = [this]
-    {
-        juce::StringArray names;
-
-        for (const auto& section : getSections())
-            names.add (section.name);
-
-        return names;
-    };
+    sharedAutoAdvance.getSectionNames = [this] { return getSectionNames(); };
 
     sharedAutoAdvance.onAutoAdvance = [this] (bool on)
     {

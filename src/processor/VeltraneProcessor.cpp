@@ -658,6 +658,17 @@ int VeltraneProcessor::getSectionCount() const noexcept
     return cachedSectionCount.load (std::memory_order_relaxed);
 }
 
+juce::StringArray VeltraneProcessor::getSectionNames() const
+{
+    juce::StringArray names;
+    const juce::ScopedLock lock (modelLock);
+
+    for (const auto& section : model.sections)
+        names.add (section.name);
+
+    return names;
+}
+
 int VeltraneProcessor::getDisplayedSectionIndex() const
 {
     const auto playing = sectionTransport.playingIndex.load (std::memory_order_relaxed);

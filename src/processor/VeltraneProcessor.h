@@ -9,6 +9,7 @@
 #include "processor/playback/ChordPreview.h"
 #include "processor/compile/CompiledTypes.h"
 #include "processor/ParameterLayout.h"
+#include "processor/SectionNameSource.h"
 #include "processor/playback/PlaybackState.h"
 #include "processor/model/SongModel.h"
 #include "sync/SharedAutoAdvance.h"
@@ -38,6 +39,7 @@ namespace InstanceSync { class VeltraneInstanceSync; }
 class VeltraneProcessor : public juce::AudioProcessor,
                           public juce::AudioProcessorValueTreeState::Listener,
                           public juce::VST3ClientExtensions,
+                          public SectionNameSource,
                           private juce::Timer
 {
 public:
@@ -219,7 +221,10 @@ public:
     SectionList getSections() const;
 
     /** The number of sections as of the last store. Lock-free; the audio thread reads it. */
-    int getSectionCount() const noexcept;
+    int getSectionCount() const noexcept override;
+
+    /** The sections' names as stored, taken under the model lock. */
+    juce::StringArray getSectionNames() const override;
 
     /** The section the editor shows: the playing one while playing, else the one the Section parameter
         names (unless it only holds its default while nothing is selected), else the selection; -1 for none. */

@@ -1,7 +1,6 @@
 #include "processor/VeltraneSectionParameter.h"
 
 #include "processor/ParameterLayout.h"
-#include "processor/VeltraneProcessor.h"
 
 #include <cmath>
 
@@ -17,9 +16,9 @@ namespace
     }
 }
 
-VeltraneSectionParameter::VeltraneSectionParameter (VeltraneProcessor& owner)
+VeltraneSectionParameter::VeltraneSectionParameter (const SectionNameSource& source)
     : RangedAudioParameter (juce::ParameterID { ParameterIds::activeSection, ParameterIds::versionHint }, "Section"),
-      processor (owner)
+      sections (source)
 {
 }
 
@@ -33,7 +32,7 @@ bool VeltraneSectionParameter::isBoolean() const             { return false; }
 
 int VeltraneSectionParameter::getNumSteps() const
 {
-    return stepCountFor (processor.getSectionCount());
+    return stepCountFor (sections.getSectionCount());
 }
 
 int VeltraneSectionParameter::stepForValue (double normalisedValue, int steps) noexcept
@@ -64,25 +63,15 @@ juce::String VeltraneSectionParameter::textForStep (const juce::StringArray& nam
     return autoAdvanceText;
 }
 
-juce::StringArray VeltraneSectionParameter::sectionNames() const
-{
-    juce::StringArray names;
-
-    for (const auto& s : processor.getSections())
-        names.add (s.name);
-
-    return names;
-}
-
 juce::String VeltraneSectionParameter::getText (float normalisedValue, int) const
 {
-    const auto names = sectionNames();
+    const auto names = sections.getSectionNames();
     return textForStep (names, stepForValue (normalisedValue, stepCountFor (names.size())));
 }
 
 float VeltraneSectionParameter::getValueForText (const juce::String& text) const
 {
-    const auto names = sectionNames();
+    const auto names = sections.getSectionNames();
     const auto steps = stepCountFor (names.size());
     const auto t = text.trim();
 
@@ -99,7 +88,7 @@ float VeltraneSectionParameter::getValueForText (const juce::String& text) const
 
 juce::StringArray VeltraneSectionParameter::getAllValueStrings() const
 {
-    const auto names = sectionNames();
+    const auto names = sections.getSectionNames();
     juce::StringArray texts;
 
     for (int step = 0; step < stepCountFor (names.size()); ++step)

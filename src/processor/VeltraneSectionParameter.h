@@ -1,10 +1,10 @@
 #pragma once
 
+#include "processor/SectionNameSource.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
-
-class VeltraneProcessor;
 
 /** The "Section" host parameter: one step per section, then "Auto-Advance".
     With n sections it has max(n + 1, 2) steps, so a song without sections still has two
@@ -12,11 +12,12 @@ class VeltraneProcessor;
     the processor does not listen to it; playback reads its step each block.
 
     Any thread may call it. Value reads and the step count are lock-free (the audio thread uses them);
-    the text operations copy the section names under the processor's model lock. */
+    the text operations copy the section names from the source (under its model lock). */
 class VeltraneSectionParameter : public juce::RangedAudioParameter
 {
 public:
-    explicit VeltraneSectionParameter (VeltraneProcessor& owner);
+    /** The source must outlive the parameter (the processor owns both). */
+    explicit VeltraneSectionParameter (const SectionNameSource& source);
     ~VeltraneSectionParameter() override;
 
     float getValue() const override;
@@ -40,9 +41,7 @@ public:
     static juce::String textForStep (const juce::StringArray& names, int step);
 
 private:
-    juce::StringArray sectionNames() const;
-
-    VeltraneProcessor& processor;
+    const SectionNameSource& sections;
     std::atomic<float> value { 0.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneSectionParameter)

@@ -261,6 +261,31 @@ juce::var exportPortableProject (const PersistentState& model)
     return json;
 }
 
+juce::String validatePortableProject (const juce::var& json, const juce::String& defaultDuration)
+{
+    if (auto message = validatePortableProjectFields (json); message.isNotEmpty())
+        return message;
+
+    const auto* sections = json.getProperty (Keys::sections, {}).getArray();
+
+    if (sections == nullptr)
+        return "Portable project sections are invalid.";
+
+    for (int i = 0; i < sections->size(); ++i)
+    {
+        SectionMode::SectionData section;
+        juce::String error;
+
+        if (! sectionFromJson (sections->getReference (i), section, error))
+            return "Section " + juce::String (i + 1) + ": " + error;
+
+        if (auto message = validateProgression (section, defaultDuration); message.isNotEmpty())
+            return "Section " + section.name.trim() + ": " + message;
+    }
+
+    return {};
+}
+
 juce::String importPortableProject (const PersistentState& current, const juce::var& json, PersistentState& result)
 {
     const auto* document = json.getDynamicObject();

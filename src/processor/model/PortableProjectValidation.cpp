@@ -1,7 +1,7 @@
 #include "processor/model/PortableProjectValidation.h"
 
 #include "harmony/ChordEngine.h"
-#include "processor/model/PortableProject.h"
+#include "processor/model/PortableProjectKeys.h"
 #include "processor/model/ScaleTable.h"
 
 #include <cmath>
@@ -235,31 +235,6 @@ juce::String checkProgressionLimits (const juce::String& sectionName, const juce
 
     if (countProgressionTokens (progression) > maxProgressionTokens)
         return "Section " + sectionName + " contains too many chords.";
-
-    return {};
-}
-
-juce::String validatePortableProject (const juce::var& json, const juce::String& defaultDuration)
-{
-    if (auto message = validatePortableProjectFields (json); message.isNotEmpty())
-        return message;
-
-    const auto* sections = json.getProperty (Keys::sections, {}).getArray();
-
-    if (sections == nullptr)
-        return "Portable project sections are invalid.";
-
-    for (int i = 0; i < sections->size(); ++i)
-    {
-        SectionMode::SectionData section;
-        juce::String error;
-
-        if (! sectionFromJson (sections->getReference (i), section, error))
-            return "Section " + juce::String (i + 1) + ": " + error;
-
-        if (auto message = validateProgression (section, defaultDuration); message.isNotEmpty())
-            return "Section " + section.name.trim() + ": " + message;
-    }
 
     return {};
 }

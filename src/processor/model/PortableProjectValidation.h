@@ -4,14 +4,10 @@
 
 #include <juce_core/juce_core.h>
 
-/** The strict check a portable project document must pass before it may replace the song:
-    known keys only, exact JSON types, bounded sizes, valid names and keys, and progressions whose
-    chords last at least a sixteenth of a bar and add up to whole bars.
-    Returns an empty String when the document is acceptable, else the first problem, worded for the
-    user or an AI client. Plain function on its arguments; any thread. */
-juce::String validatePortableProject (const juce::var& json, const juce::String& defaultDuration);
-
-/** The structural checks of a document, without parsing progressions. */
+/** The structural checks a portable project document must pass before its sections are read: known
+    keys only, exact JSON types, bounded sizes, valid names and keys. Returns an empty String when they
+    pass, else the first problem. The reader adds the progression checks (validatePortableProject).
+    Plain function on its arguments; any thread. */
 juce::String validatePortableProjectFields (const juce::var& json);
 
 /** The checks of one section's arrangement object. */

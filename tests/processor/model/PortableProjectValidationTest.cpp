@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/PortableProjectTestSupport.h"
+#include "processor/model/PortableProject.h"
 #include "processor/model/PortableProjectValidation.h"
 
 using namespace PortableProjectTestSupport;
