@@ -127,6 +127,12 @@ ChordEditPopover::ChordEditPopover()
         };
     }
 
+    // A click keeps the keyboard focus where it was, so Return still applies and Ctrl+Z still undoes after
+    // a chip was clicked; Tab still reaches every button.
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child))
+            button->setMouseClickGrabsKeyboardFocus (false);
+
     // Tooltips and texts.
     shorterButton.setTooltip ("Shorter chord; right-click for shortcuts");
     longerButton.setTooltip ("Longer chord; right-click for shortcuts");

@@ -366,10 +366,20 @@ TEST (ChordEditPopover, RecordsHistoryOnlyForChangesItMade)
     EXPECT_TRUE (calls.take().empty()); // opening reports nothing
 
     // A change refreshes the bass rows and caption first, then records, then reports.
+    popover.onDraftChanged = [&] (int index, const juce::String& text)
+    {
+        calls.log.push_back ("draft " + juce::String (index) + " " + text + " caption " + popover.previewButton.captionText
+                             + " recorded " + popover.getHistory().getBaseline());
+    };
     popover.selectDurationChip (3);
-    EXPECT_EQ (popover.previewButton.captionText, "C");
-    EXPECT_EQ (calls.take(), (Log { "draft 2 C:2" }));
-    EXPECT_EQ (popover.getHistory().getUndoStack(), (std::vector<juce::String> { "C" }));
+    EXPECT_EQ (calls.take(), (Log { "draft 2 C:2 caption C recorded C:2" }));
+    popover.selectBassChoice (popover.getState().bassList.indexOfText ("E"));
+    EXPECT_EQ (calls.take(), (Log { "draft 2 C/E:2 caption C/E recorded C/E:2" }));
+    EXPECT_TRUE (popover.bassChips[1].getToggleState()); // "3rd E"
+    popover.selectBassChoice (0);
+    calls.take();
+    calls.install (popover);
+    EXPECT_EQ (popover.getHistory().getUndoStack(), (std::vector<juce::String> { "C", "C:2", "C/E:2" }));
 
     // 65 changes keep 64 steps.
     for (int i = 0; i < 65; ++i)
@@ -454,6 +464,11 @@ TEST_F (ChordEditPopoverOnScreen, OpensAChordAndBuildsItWithChips)
     click (popover.easyButton);
     EXPECT_EQ (calls.take(), (Log { "layout" }));
     EXPECT_FALSE (popover.rootChips[9].isVisible());
+
+    // Clicks left the keyboard focus with the popover: Return applies the chord built.
+    EXPECT_TRUE (popover.hasKeyboardFocus (false));
+    EXPECT_TRUE (window->key (juce::KeyPress::returnKey));
+    EXPECT_EQ (calls.take(), (Log { "apply 3 Dm/F#:2" }));
 }
 
 TEST_F (ChordEditPopoverOnScreen, PreviewHoldsAndRestEndsTheHoldOnce)
@@ -551,7 +566,9 @@ TEST_F (ChordEditPopoverOnScreen, LengthStepsTypesAndCommits)
     EXPECT_FALSE (popover.longerButton.isEnabled());
     click (popover.shorterButton);
     EXPECT_EQ (popover.getChordText(), "Am7/G:8");
-    EXPECT_EQ (popover.lengthField.getText(), "8 bars");
+
+    // The field shows the length as typed while it has the focus (a window manager may hand it back), else its label.
+    EXPECT_EQ (popover.lengthField.getText(), popover.lengthField.hasKeyboardFocus (true) ? "8" : "8 bars");
 }
 
 TEST_F (ChordEditPopoverOnScreen, RightClicksOpenTheLengthShortcuts)
@@ -767,6 +784,21 @@ TEST_F (ChordEditPopoverOnScreen, IdeasRotateBadgeAndApply)
     EXPECT_EQ (popover.suggestionRows[1].getTooltip(), "Builds tension toward home. Click to use, hold to hear it in context.");
     EXPECT_EQ (popover.suggestionRows[3].getLabelText(), "bVI");
     savePng (popover, "editing/chord-edit-popover-easy");
+
+    {
+        using namespace tavrin::theme;
+        const auto& theme = tavrin::currentTheme();
+        const auto image = paintToImage (popover);
+        const auto current = popover.suggestionRows[4].getBounds();
+        EXPECT_TRUE (coloursClose (image.getPixelAt (12, 30), theme.colour (base)));
+        EXPECT_TRUE (coloursClose (image.getPixelAt (current.getX() + 4, current.getCentreY()), theme.colour (surface1)));
+        EXPECT_TRUE (coloursClose (image.getPixelAt (popover.suggestionRows[1].getX() + 4, popover.suggestionRows[1].getBounds().getCentreY()),
+                                   theme.colour (mantle)));
+    }
+
+    const char* badgeTexts[] { "", "Best fit", "Current", "Outside key" };
+    for (int b = 0; b < 4; ++b)
+        EXPECT_EQ (ContextualChordSuggestionButton::badgeText (b), badgeTexts[b]);
 
     // "More ideas" rotates by five; "Best fit" stays with entry 0 wherever it shows.
     click (popover.moreIdeasButton);
