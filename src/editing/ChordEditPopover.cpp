@@ -518,6 +518,7 @@ void ChordEditPopover::refreshBassChoices()
     if (caption != previewButton.captionText)
     {
         previewButton.captionText = caption;
+        previewButton.setButtonText (caption); // what screen readers announce; the caption draws itself
         previewButton.repaint();
     }
 

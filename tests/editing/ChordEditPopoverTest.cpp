@@ -415,6 +415,7 @@ TEST_F (ChordEditPopoverOnScreen, OpensAChordAndBuildsItWithChips)
     EXPECT_EQ (popover.lengthField.getText(), "2 bars");
     EXPECT_EQ (popover.getChordText(), "Am7/G:2");
     EXPECT_EQ (popover.previewButton.captionText, "Am7/G");
+    EXPECT_EQ (popover.previewButton.getButtonText(), "Am7/G");
 
     // The bass chips: the seventh G is on, "Other" plain.
     EXPECT_EQ (popover.bassChips[2].getButtonText(), "7th G");
@@ -862,3 +863,4 @@ TEST_F (ChordEditPopoverOnScreen, FewIdeasShowFewRows)
     bad.keyRoot = "H";
     EXPECT_TRUE (buildPopoverSuggestions (bad, [] (const SuggestionContext&) { return ranked ({ { 0, 0, "" } }); }).empty());
 }
+

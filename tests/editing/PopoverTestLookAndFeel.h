@@ -6,7 +6,7 @@
 
 /** The editor window's button and menu look, as the popover sits in it, for windowed tests and screenshots
     of editing components shown on their own: themed colours, rounded menus, and text buttons filled with
-    their (on) colour, rounded at 4 except on connected edges, outlined faintly. */
+    their (on) colour, rounded at 4 except on connected edges, outlined faintly (a transparent button, none). */
 class PopoverTestLookAndFeel : public tavrin::theme::RoundedShapes<juce::LookAndFeel_V4>
 {
 public:
@@ -47,7 +47,8 @@ public:
 
         const auto& theme = tavrin::currentTheme();
         auto outline = on ? button.findColour (juce::TextButton::buttonOnColourId)
-                          : (theme.isDark ? base.brighter (0.35f) : base.interpolatedWith (theme.colour (text), 0.26f));
+                          : (theme.isDark ? base.brighter (0.35f)
+                                          : base.interpolatedWith (theme.colour (text).withAlpha (base.getAlpha()), 0.26f));
         g.setColour (outline.withMultipliedAlpha (button.isEnabled() ? 0.7f : 0.34f));
         g.strokePath (shape, juce::PathStrokeType (on ? 1.4f : 1.0f));
     }
