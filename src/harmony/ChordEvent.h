@@ -26,6 +26,9 @@ juce::String harmonicMarkerText (HarmonicMarker marker);
 */
 struct ChordEvent
 {
+    /** Ticks in one bar of 4/4. */
+    static constexpr double ticksPerBar = 512.0;
+
     /** The chord text without duration and marker ("Am7", "C/E"); "R" for a rest. */
     juce::String symbol;
     double startTick = 0.0;

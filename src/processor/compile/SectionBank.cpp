@@ -35,22 +35,6 @@ namespace
         return layer == 1 ? section.arrangeBassLegato : (layer == 2 ? section.arrangeBodyLegato : section.arrangeShimmerLegato);
     }
 
-    // Layers channel 1 carries in each output mode: All, Bass, Body, Shimmer, Bass + Body, Bass + Shimmer, Body + Shimmer.
-    std::vector<int> layersOfMode (int mode)
-    {
-        switch (mode)
-        {
-            case 0: return { 1, 2, 3 };
-            case 1: return { 1 };
-            case 2: return { 2 };
-            case 3: return { 3 };
-            case 4: return { 1, 2 };
-            case 5: return { 1, 3 };
-            case 6: return { 2, 3 };
-            default: return {};
-        }
-    }
-
     // A (channel, note) set where a note that two layers share is tied when either layer is legato.
     struct NoteEventSet
     {
@@ -187,6 +171,21 @@ std::vector<NoteEvent> layerNoteEvents (const CompiledChord& chord, int layer, c
     NoteEventSet set;
     set.add (layer + 1, layerOf (chord, layer), legatoOf (section, layer));
     return set.sorted();
+}
+
+std::vector<int> layersOfMode (int mode)
+{
+    switch (mode)
+    {
+        case 0: return { 1, 2, 3 };
+        case 1: return { 1 };
+        case 2: return { 2 };
+        case 3: return { 3 };
+        case 4: return { 1, 2 };
+        case 5: return { 1, 3 };
+        case 6: return { 2, 3 };
+        default: return {};
+    }
 }
 
 std::vector<NoteEvent> noteEventsForLayerMode (const CompiledChord& chord, int mode, const SectionMode::SectionData& section)

@@ -33,6 +33,12 @@ int chordIndexAtTick (const std::vector<CompiledChord>& chords, double tick, int
     is legato in the section; empty for any other layer. Ordered by channel, then note. */
 std::vector<NoteEvent> layerNoteEvents (const CompiledChord& chord, int layer, const SectionMode::SectionData& section);
 
+/** The layers (1 Bass, 2 Body, 3 Shimmer, ascending) that channel 1 carries in an output layer mode:
+    0 All, 1 Bass, 2 Body, 3 Shimmer, 4 Bass + Body, 5 Bass + Shimmer, 6 Body + Shimmer; none outside 0-6.
+    Playback, preview and the editor's piano roll all read it, so they never disagree. Any thread but the
+    audio thread (it allocates). */
+std::vector<int> layersOfMode (int mode);
+
 /** The note list of one output layer mode, built as the compiled chord's own lists are: channel 1 the
     mode's layers, then channels 2-4. A mode outside 0-6 gives channels 2-4 only. */
 std::vector<NoteEvent> noteEventsForLayerMode (const CompiledChord& chord, int mode,
