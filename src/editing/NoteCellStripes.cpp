@@ -1,15 +1,5 @@
 #include "editing/NoteCellStripes.h"
 
-#include "processor/compile/SectionBank.h"
-
-int LayerSet::mixedByMode (int outputLayerMode)
-{
-    int set = 0;
-    for (auto layer : layersOfMode (outputLayerMode))
-        set |= of (layer);
-    return set;
-}
-
 NoteCellStripes noteCellStripes (juce::Rectangle<float> cell, int allLayers, int mixedLayers,
                                  bool continuesFromPrevious, bool continuesIntoNext)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editing/LayerSet.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -7,21 +9,6 @@
 /*  How the piano roll draws one note of one chord: a cell split into a stripe per layer that plays the note,
     so a musician sees at a glance which of Bass, Body and Shimmer hold it and which of them the main output
     (channel 1) carries. Pure functions; any thread. */
-
-/** Sets of layers as bit masks: Bass 1, Body 2, Shimmer 4. */
-namespace LayerSet
-{
-    constexpr int bass = 1, body = 2, shimmer = 4, all = 7;
-
-    /** The bit of a layer (1 Bass, 2 Body, 3 Shimmer); 0 for anything else. */
-    constexpr int of (int layer) noexcept   { return layer >= 1 && layer <= 3 ? 1 << (layer - 1) : 0; }
-
-    /** How many layers the set holds. */
-    constexpr int count (int set) noexcept  { return (set & 1) + ((set >> 1) & 1) + ((set >> 2) & 1); }
-
-    /** The layers channel 1 carries in an output layer mode (0 All ... 6 Body + Shimmer). */
-    int mixedByMode (int outputLayerMode);
-}
 
 /** One stripe of a note cell: where, which layer's colour at which alpha, and which corners are rounded. */
 struct NoteStripe

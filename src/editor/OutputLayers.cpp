@@ -1,21 +1,16 @@
 #include "editor/OutputLayers.h"
 
+#include "editing/LayerSet.h"
+
 namespace
 {
-    constexpr int bassBit = 1, bodyBit = 2, shimmerBit = 4;
+    constexpr int bassBit = LayerSet::bass, bodyBit = LayerSet::body, shimmerBit = LayerSet::shimmer;
 
+    /** The layers of a mode; a mode outside 0-6 counts as All. */
     int layersOf (int mode)
     {
-        switch (mode)
-        {
-            case 1:  return bassBit;
-            case 2:  return bodyBit;
-            case 3:  return shimmerBit;
-            case 4:  return bassBit | bodyBit;
-            case 5:  return bassBit | shimmerBit;
-            case 6:  return bodyBit | shimmerBit;
-            default: return bassBit | bodyBit | shimmerBit;
-        }
+        const auto layers = LayerSet::mixedByMode (mode);
+        return layers != 0 ? layers : LayerSet::all;
     }
 
     int modeOf (int layers)
@@ -31,11 +26,6 @@ namespace
             default:                    return 0;   // none or all three
         }
     }
-
-    int bitOfLayer (int layer)
-    {
-        return layer == 1 ? bassBit : layer == 2 ? bodyBit : layer == 3 ? shimmerBit : 0;
-    }
 }
 
 int outputModeWithoutMissingShimmer (int mode, bool hasShimmer)
@@ -45,7 +35,7 @@ int outputModeWithoutMissingShimmer (int mode, bool hasShimmer)
 
 int toggledOutputMode (int current, int layer)
 {
-    const auto bit = bitOfLayer (layer);
+    const auto bit = LayerSet::of (layer);
     if (bit == 0)
         return current;
 

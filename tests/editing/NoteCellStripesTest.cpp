@@ -4,18 +4,6 @@
 
 using namespace LayerSet;
 
-TEST (NoteCellStripes, ChannelOneLayersOfEachOutputMode)
-{
-    // All, Bass, Body, Shimmer, Bass + Body, Bass + Shimmer, Body + Shimmer; nothing outside the modes.
-    const int expected[] { bass | body | shimmer, bass, body, shimmer, bass | body, bass | shimmer, body | shimmer };
-
-    for (int mode = 0; mode < 7; ++mode)
-        EXPECT_EQ (mixedByMode (mode), expected[mode]) << mode;
-
-    EXPECT_EQ (mixedByMode (-1), 0);
-    EXPECT_EQ (mixedByMode (7), 0);
-}
-
 TEST (NoteCellStripes, LayersAlphasAndGaps)
 {
     struct Stripe { int layer; float y, height, alpha; };
