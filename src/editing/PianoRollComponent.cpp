@@ -3,6 +3,7 @@
 #include "editing/DurationLabels.h"
 #include "editing/LayerColours.h"
 #include "editing/NoteCellStripes.h"
+#include "harmony/ProgressionTokens.h"
 #include "kit/interface/ColourRules.h"
 #include "kit/juce7/Fonts.h"
 #include "processor/VeltraneProcessor.h"
@@ -168,7 +169,7 @@ CellLabel PianoRollComponent::getCellLabel (int index, const ChordEvent& chord) 
         label.bars = formatBarCount (chord.lengthTicks / ticksPerBar);
 
     if (label.marker.isEmpty())
-        label.marker = harmonicMarkerText (chord.marker).removeCharacters ("{}");
+        label.marker = markerLabel (harmonicMarkerText (chord.marker));
 
     return label;
 }
