@@ -1,8 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "WorstIteration.h"
 #include "editing/ChordEditPopover.h"
-
-#include <chrono>
 
 // The chord edit popover as a musician opens it: C Major, a 32-chord draft, the chord at position 5. Each
 // benchmark also reports the slowest single iteration ("worst_ms") beside Google Benchmark's mean.
@@ -34,22 +33,6 @@ namespace
         ProgressionToken token = parseProgressionToken ("Am7/G:2");
         ChordEditPopover popover;
     };
-
-    template <typename Body>
-    void timeEachIteration (benchmark::State& state, Body&& body)
-    {
-        double worst = 0.0;
-
-        for (auto _ : state)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            body();
-            const auto elapsed = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-            worst = std::max (worst, elapsed);
-        }
-
-        state.counters["worst_ms"] = worst;
-    }
 
     void openForChordWithSuggestionsAndLayout (benchmark::State& state)
     {

@@ -1,9 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include "WorstIteration.h"
 #include "editing/PianoRollComponent.h"
 #include "processor/VeltraneProcessor.h"
-
-#include <chrono>
 
 // The piano roll the editor shows: a 64-chord section in a 580 x 500 roll, painted into an image.
 // Each benchmark reports its mean (the benchmark's time) and its slowest iteration (worst_ms).
@@ -65,24 +64,6 @@ namespace
         roll.setHoveredIndex (9);
         roll.setPlayheadBars (13.3);
     }
-
-    /** Times one call of `work` per iteration and keeps the slowest. */
-    template <typename Work>
-    void timeEach (benchmark::State& state, Work&& work)
-    {
-        double worst = 0.0;
-
-        for (auto _ : state)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            work();
-            const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-            state.SetIterationTime (seconds);
-            worst = std::max (worst, seconds);
-        }
-
-        state.counters["worst_ms"] = worst * 1000.0;
-    }
 }
 
 // A full repaint: background, bar lines, 64 columns with striped notes, the add column, playhead and header band.
@@ -93,13 +74,13 @@ static void pianoRollFullPaint (benchmark::State& state)
     prepare (roll, section.events);
     juce::Image image (juce::Image::ARGB, rollWidth, rollHeight, true);
 
-    timeEach (state, [&]
+    timeEachIteration (state, [&]
     {
         juce::Graphics g (image);
         roll.paintEntireComponent (g, false);
     });
 }
-BENCHMARK (pianoRollFullPaint)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (pianoRollFullPaint)->Unit (benchmark::kMillisecond);
 
 // What a moving playhead repaints: a 12 px strip around it, full height.
 static void pianoRollPlayheadStrip (benchmark::State& state)
@@ -109,22 +90,21 @@ static void pianoRollPlayheadStrip (benchmark::State& state)
     prepare (roll, section.events);
     juce::Image image (juce::Image::ARGB, rollWidth, rollHeight, true);
 
-    const auto& geometry = [&]() -> const PianoRollComponent::PaintGeometry&
     {
         juce::Graphics g (image);
         roll.paintEntireComponent (g, false);
-        return roll.getPaintGeometry();
-    }();
+    }
+    const auto& geometry = roll.getPaintGeometry();
     const auto x = juce::roundToInt (std::fmod (roll.getPlayheadBars(), geometry.totalBars) * geometry.pixelsPerBar);
 
-    timeEach (state, [&]
+    timeEachIteration (state, [&]
     {
         juce::Graphics g (image);
         g.reduceClipRegion (x - 6, 0, 12, rollHeight);
         roll.paintEntireComponent (g, false);
     });
 }
-BENCHMARK (pianoRollPlayheadStrip)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (pianoRollPlayheadStrip)->Unit (benchmark::kMillisecond);
 
 // The editor tick's work on an unchanged section: read the chord list, hand it to the roll (which finds it
 // unchanged), then fit the note range, which reads every chord's layers from the processor.
@@ -148,10 +128,10 @@ static void pianoRollTick (benchmark::State& state)
     PianoRollComponent roll (&processor);
     prepare (roll, processor.getChordEvents());
 
-    timeEach (state, [&]
+    timeEachIteration (state, [&]
     {
         roll.setChordEvents (processor.getChordEvents());
         roll.updateNoteRange();
     });
 }
-BENCHMARK (pianoRollTick)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (pianoRollTick)->Unit (benchmark::kMillisecond);
