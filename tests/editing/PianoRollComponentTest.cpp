@@ -978,6 +978,7 @@ TEST_F (PianoRollOnScreen, ScreenshotsForAPerson)
     window = std::make_unique<ComponentHarness> (viewport, juce::Rectangle<int> (50, 50, 580, 440));
 
     savePng (viewport, "editing/piano-roll");
+    savePng (viewport, "editing/piano-roll-2x", 2.0f);   // stripes, gaps and corners up close
 
     real.setAddChordEnabled (true);
     real.setAddChordHovered (true);
