@@ -3,6 +3,7 @@
 #include "kit/interface/ColourRules.h"
 #include "kit/interface/LookAndFeelColours.h"
 #include "kit/interface/MakerLinks.h"
+#include "kit/platform/ExternalOpener.h"
 #include "kit/services/TelemetryClient.h"
 
 #include <cmath>
@@ -43,16 +44,10 @@ namespace
         return drawable;
     }
 
-    void openInBrowser (const juce::String& address)
-    {
-        if (address.startsWith ("https://") || address.startsWith ("http://"))
-            juce::URL (address).launchInDefaultBrowser();
-    }
-
-    void setHyperlink (juce::HyperlinkButton& link, const juce::String& text, const juce::String& address)
+    void setHyperlink (ExternalLinkButton& link, const juce::String& text, const juce::String& address)
     {
         link.setButtonText (text);
-        link.setURL (juce::URL (address));
+        link.setAddress (address);
         link.setFont (juce::Font (14.0f, juce::Font::bold), false, juce::Justification::centredLeft);
         link.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     }
@@ -296,16 +291,16 @@ HelpDialog::HelpDialog (Config configToUse)
 
     struct Link { juce::DrawableButton* button; const char* tooltip; std::function<void()> action; };
     const Link links[] {
-        { &websiteButton, "Open Tavrin website", [] { openInBrowser (MakerLinks::website); } },
-        { &discordButton, "Join Tavrin on Discord", [] { openInBrowser (MakerLinks::discordInvite); } },
+        { &websiteButton, "Open Tavrin website", [] { openExternally (MakerLinks::website); } },
+        { &discordButton, "Join Tavrin on Discord", [] { openExternally (MakerLinks::discordInvite); } },
         { &emailButton, "Contact TAVRIN support", [this]
           {
               if (onContactSupport)
                   onContactSupport();
               else
-                  openInBrowser (MakerLinks::contactPage);
+                  openExternally (MakerLinks::contactPage);
           } },
-        { &documentationButton, nullptr, [this] { openInBrowser (config.guideUrl); } },
+        { &documentationButton, nullptr, [this] { openExternally (config.guideUrl); } },
     };
 
     for (const auto& link : links)
@@ -347,7 +342,7 @@ void HelpDialog::setTelemetryToggle (bool enabled)
 void HelpDialog::setUpdate (const juce::String& version, const juce::String& downloadUrl)
 {
     content.updateVersion = version;
-    content.downloadLink.setURL (juce::URL (downloadUrl));
+    content.downloadLink.setAddress (downloadUrl);
     resized();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/interface/ExternalLinkButton.h"
 #include "kit/interface/RoundedShapes.h"
 #include "kit/interface/SmoothViewport.h"
 
@@ -70,11 +71,11 @@ public:
         /** This instance's MCP id; set by the owner. */
         juce::String mcpInstanceId;
 
-        juce::HyperlinkButton downloadLink { "Download update", {} };
+        ExternalLinkButton downloadLink { "Download update", {} };
         juce::ToggleButton telemetryToggle;
         juce::TextButton copyIdButton { "Copy ID" };
         juce::Label instanceLabel;
-        juce::HyperlinkButton mcpLink, termsLink, noticesLink, extraLink;
+        ExternalLinkButton mcpLink, termsLink, noticesLink, extraLink;
 
         /** Lays the body out for a width; the height follows from the texts. */
         void layoutFor (int width);

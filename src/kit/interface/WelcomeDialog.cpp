@@ -35,7 +35,7 @@ WelcomeDialog::WelcomeDialog (TelemetryClient& client, Config config)
     : telemetry (client),
       productName (config.productName.trim().isNotEmpty() ? config.productName.trim() : juce::String ("Product")),
       summary (config.summary.trim()),
-      termsLink ("Terms & Privacy", juce::URL (config.termsUrl))
+      termsLink ("Terms & Privacy", config.termsUrl)
 {
     setName ("Welcome to " + productName);
     setInterceptsMouseClicks (true, true);

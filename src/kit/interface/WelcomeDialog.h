@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/interface/ExternalLinkButton.h"
 #include "kit/services/TelemetryClient.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,7 +42,7 @@ public:
     juce::Rectangle<int> getPanelBounds() const;
 
     juce::ToggleButton& getConsentToggle() noexcept { return consentToggle; }
-    juce::HyperlinkButton& getTermsLink() noexcept { return termsLink; }
+    ExternalLinkButton& getTermsLink() noexcept { return termsLink; }
     juce::TextButton& getContinueButton() noexcept { return continueButton; }
     const juce::String& getProductName() const noexcept { return productName; }
 
@@ -66,10 +67,10 @@ public:
     };
 
     /** The terms link: bold, shortened with an ellipsis, tinted while hovered. */
-    class LinkButton : public juce::HyperlinkButton
+    class LinkButton : public ExternalLinkButton
     {
     public:
-        LinkButton (const juce::String& linkText, const juce::URL& address) : juce::HyperlinkButton (linkText, address) {}
+        LinkButton (const juce::String& linkText, const juce::String& addressToOpen) : ExternalLinkButton (linkText, addressToOpen) {}
         void paintButton (juce::Graphics&, bool highlighted, bool down) override;
     };
 

@@ -1,5 +1,6 @@
 #include "kit/services/UpdateChecker.h"
 
+#include "kit/platform/ExternalOpener.h"
 #include "kit/services/ServiceFields.h"
 #include "kit/services/SettingsStore.h"
 
@@ -92,12 +93,7 @@ int UpdateChecker::compareVersions (const juce::String& a, const juce::String& b
 juce::String UpdateChecker::acceptedDownloadUrl (const juce::String& url)
 {
     const auto trimmed = url.trim();
-    const auto scheme = trimmed.upToFirstOccurrenceOf ("://", false, false).toLowerCase();
-
-    if (! trimmed.contains ("://") || (scheme != "http" && scheme != "https"))
-        return {};
-
-    return juce::URL (trimmed).getDomain().isNotEmpty() ? trimmed : juce::String();
+    return isWebAddressWithHost (trimmed) ? trimmed : juce::String();
 }
 
 UpdateChecker::State UpdateChecker::getState() const
@@ -128,7 +124,7 @@ void UpdateChecker::openDownloadPage() const
     const auto url = acceptedDownloadUrl (getDownloadUrl());
 
     if (url.isNotEmpty())
-        juce::URL (url).launchInDefaultBrowser();
+        openExternally (url);
 }
 
 void UpdateChecker::setResult (State newState, const juce::String& latest, const juce::String& download, const juce::String& notes)

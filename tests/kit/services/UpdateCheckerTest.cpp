@@ -3,6 +3,7 @@
 #include "kit/services/UpdateChecker.h"
 #include "support/ElapsedTime.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/StandInOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,26 @@ TEST_F (UpdateCheckerTest, ManifestDecidesTheStateAndIsCached)
     EXPECT_EQ (requests[0].method, "GET");
     EXPECT_EQ (requests[0].path, manifestPath);
     EXPECT_EQ (requests[0].header ("Accept"), "application/json");
+}
+
+TEST_F (UpdateCheckerTest, HostileDownloadAddressReachesTheOpenerAsOneArgument)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE (server.isListening());
+    StandInOpener opener;
+
+    const juce::String hostile ("https://x/$(touch ~/owned)");
+    server.respondWith (200, manifest ("1.4", hostile));
+
+    auto checker = makeChecker (server.url (manifestPath));
+    checker->checkForUpdateIfNeeded();
+    ASSERT_TRUE (finishes (*checker));
+    ASSERT_EQ (checker->getState(), UpdateChecker::UpdateAvailable);
+
+    checker->openDownloadPage();
+    ASSERT_TRUE (opener.waitForStarts (1));
+    EXPECT_EQ (opener.starts(), (juce::Array<juce::StringArray> { juce::StringArray (hostile) }));
+    EXPECT_FALSE (home.getHome().getChildFile ("owned").exists());
 }
 
 TEST_F (UpdateCheckerTest, CacheYoungerThanADayStopsTheFetchOnARemoteService)
