@@ -5,6 +5,7 @@
 #include "processor/model/PortableProject.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Keys = PortableProjectKeys;
 
@@ -69,9 +70,49 @@ namespace
         preset.shimmerOctave = section.shimmerOctave;
     }
 
-    // Strict JSON (no trailing text, bounded depth), any value at the top; void when it does not parse.
+    // A JSON number that no int can hold. The section reader converts numbers to 64-bit integers, and
+    // converting a double beyond that range is undefined (1e300 becomes -4 as an octave on x86), so such
+    // numbers are refused before it runs. Strings and numbers in range keep their usual reading.
+    bool isNumberBeyondInt (const juce::var& value)
+    {
+        constexpr auto lowest = (double) std::numeric_limits<int>::min();
+        constexpr auto highest = (double) std::numeric_limits<int>::max();
+
+        if (value.isInt64())
+        {
+            const auto number = (juce::int64) value;
+            return number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max();
+        }
+
+        if (value.isDouble())
+        {
+            const auto number = (double) value;
+            return ! (number >= lowest && number <= highest);
+        }
+
+        return false;
+    }
+
+    bool hasNumberBeyondInt (const juce::DynamicObject& object)
+    {
+        if (isNumberBeyondInt (object.getProperty (Keys::bpm)))
+            return true;
+
+        if (const auto* arrangement = object.getProperty (Keys::arrangement).getDynamicObject())
+            for (const auto* key : { Keys::bassOctave, Keys::bodyOctave, Keys::shimmerOctave })
+                if (isNumberBeyondInt (arrangement->getProperty (key)))
+                    return true;
+
+        return false;
+    }
+
+    // Strict JSON (no trailing text, bounded depth), any value at the top; void when it does not parse
+    // or is larger than any preset text could be.
     juce::var parseText (const juce::String& text)
     {
+        if (text.getNumBytesAsUTF8() > maxChordPresetTextBytes)
+            return {};
+
         juce::var value;
         const auto utf8 = text.toUTF8();
 
@@ -101,6 +142,12 @@ bool readChordPreset (const juce::var& json, ChordPreset& preset, juce::String& 
     if (object->getProperty (Keys::progression).toString().trim().isEmpty())
     {
         error = "\"progression\" must not be empty.";
+        return false;
+    }
+
+    if (hasNumberBeyondInt (*object))
+    {
+        error = "Invalid JSON syntax.";
         return false;
     }
 

@@ -38,6 +38,10 @@ struct ChordPreset
     first problem; preset may then be partly filled and must be dropped. Pure; message thread. */
 bool readChordPreset (const juce::var& json, ChordPreset& preset, juce::String& error);
 
+/** The largest preset text read, in bytes of UTF-8: far above a whole song of 32 sections with the
+    longest progressions, far below what would stall the message thread. Larger text is refused unread. */
+constexpr size_t maxChordPresetTextBytes = 4 * 1024 * 1024;
+
 /** What a pasted text holds: one preset, a palette (an array, possibly empty), or an error. */
 struct ChordPresetText
 {
@@ -49,7 +53,8 @@ struct ChordPresetText
 };
 
 /** Reads a pasted text as one preset object or an array of them. A palette is all or nothing: the
-    first bad element gives "Error in array item <index>: <message>" and no presets. Pure. */
+    first bad element gives "Error in array item <index>: <message>" and no presets. Text over
+    maxChordPresetTextBytes, and a `bpm` or octave number beyond int's range, give "Invalid JSON syntax.". Pure. */
 ChordPresetText readChordPresetText (const juce::String& text);
 
 /** True for an object that reads without error or a non-empty array whose every element does. Pure. */

@@ -1,4 +1,5 @@
 #include "editing/ChordPreset.h"
+#include "editing/HostilePresetTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -134,4 +135,59 @@ TEST (ChordPresetTest, APaletteReadsEveryElementInOrder)
     EXPECT_TRUE (empty.isPalette);
     EXPECT_TRUE (empty.presets.empty());
     EXPECT_FALSE (isRecognizedPresetJson ("[]"));
+}
+
+TEST (ChordPresetTest, HostileTextGivesItsMessageAndNothingElse)
+{
+    auto cases = hostilePresetTexts();
+    cases.push_back ({ "one byte over the size cap", oversizedPresetText(), "Invalid JSON syntax." });
+
+    for (const auto& c : cases)
+    {
+        const auto reading = readChordPresetText (c.text);
+        EXPECT_EQ (reading.error, c.expected) << c.name;
+        EXPECT_TRUE (reading.presets.empty()) << c.name;
+        EXPECT_FALSE (isRecognizedPresetJson (c.text)) << c.name;
+    }
+}
+
+TEST (ChordPresetTest, NumbersInsideIntRangeKeepTheirReading)
+{
+    struct Case { const char* fields; int bpm, bass, body, shimmer; };
+    const Case cases[] {
+        { R"("bpm": 2147483647, "arrangement": { "bass_octave": 2147483647, "body_octave": -2147483648, "shimmer_octave": 3 })",
+          2147483647, 4, -4, 3 },
+        { R"("bpm": -2147483648, "arrangement": { "bass_octave": 2147483647.0, "body_octave": -2147483648.0 })",
+          -2147483648, 4, -4, 1 },
+        { R"("bpm": 120.9, "arrangement": { "bass_octave": -1.9, "body_octave": 2.5, "shimmer_octave": 1e2 })",
+          120, -1, 2, 4 },
+        { R"("bpm": "1e300", "arrangement": { "bass_octave": "2" })", 2147483647, 2, 0, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = juce::String ("{ \"progression\": \"C\", ") + c.fields + " }";
+        const auto reading = readChordPresetText (text);
+        ASSERT_EQ (reading.error, "") << c.fields;
+        ASSERT_EQ (reading.presets.size(), 1u);
+        const auto& preset = reading.presets.front();
+        EXPECT_EQ (preset.bpm, c.bpm) << c.fields;
+        EXPECT_EQ (preset.bassOctave, c.bass) << c.fields;
+        EXPECT_EQ (preset.bodyOctave, c.body) << c.fields;
+        EXPECT_EQ (preset.shimmerOctave, c.shimmer) << c.fields;
+    }
+}
+
+TEST (ChordPresetTest, LargestSongTheEditorWritesReadsBackWhole)
+{
+    const auto text = largestSongText();
+    EXPECT_LT (text.getNumBytesAsUTF8(), maxChordPresetTextBytes / 4);
+
+    const auto reading = readChordPresetText (text);
+    ASSERT_EQ (reading.error, "");
+    EXPECT_TRUE (reading.isPalette);
+    ASSERT_EQ (reading.presets.size(), 32u);
+    EXPECT_EQ (reading.presets[31].name, "Section 32");
+    EXPECT_EQ (reading.presets[31].progression.getNumBytesAsUTF8(), 16384u);
+    EXPECT_EQ (reading.presets[31].bpm, 120);
 }
