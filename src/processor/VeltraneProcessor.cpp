@@ -162,11 +162,6 @@ bool VeltraneProcessor::acceptsMidi() const { return true; }
 bool VeltraneProcessor::producesMidi() const { return true; }
 bool VeltraneProcessor::isMidiEffect() const { return isMidiEffectFor (wrapperType); }
 
-juce::AudioProcessorEditor* VeltraneProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 bool VeltraneProcessor::hasEditor() const { return true; }
 
 int VeltraneProcessor::getNumPrograms() { return 1; }

@@ -1,0 +1,311 @@
+#pragma once
+
+#include "editor/ArrangementKnob.h"
+#include "editor/AutoAdvanceButton.h"
+#include "editor/ConfirmationDialog.h"
+#include "editor/ContentWrapper.h"
+#include "editor/CustomLookAndFeel.h"
+#include "editor/DockTipLabel.h"
+#include "editor/EditorLayout.h"
+#include "editor/EditorStatus.h"
+#include "editor/ModalScrimComponent.h"
+#include "editor/OutputPillLookAndFeel.h"
+#include "editor/PanelComponent.h"
+#include "editor/PianoRollViewport.h"
+#include "editor/RoleTabLookAndFeel.h"
+#include "kit/interface/ArrangementHelpComponent.h"
+#include "kit/interface/BrandTitle.h"
+#include "kit/interface/DisplayMenu.h"
+#include "kit/interface/EditorScaling.h"
+#include "kit/interface/HelpComponent.h"
+#include "kit/interface/KeyboardNavigationFocus.h"
+#include "kit/interface/OpenGLRendering.h"
+#include "kit/interface/PopupMenuPlacement.h"
+#include "kit/interface/SupportDialog.h"
+#include "kit/interface/ThemeAttachment.h"
+#include "kit/interface/ThemeMenu.h"
+#include "kit/interface/WelcomeDialog.h"
+#include "kit/services/FileDragController.h"
+#include "kit/services/MidiFileSaveController.h"
+#include "processor/VeltraneProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+/** The plug-in's editor window. The processor creates it when the host opens the view and the host deletes it
+    when the view closes; the processor outlives it. It owns every widget, overlay, dialog, look-and-feel and
+    kit component of the window, lays them out in one 600 x 860 logical area scaled to the window, follows
+    the processor on a 33 ms tick and moves the playhead at display rate. It never changes the song except
+    through the processor's setters.
+
+    Its work is split by job across files: construction and teardown (VeltraneEditor.cpp), layout
+    (VeltraneEditorLayout.cpp), the tick, status line and playhead (VeltraneEditorTick.cpp), input
+    (VeltraneEditorInput.cpp), theme colours (VeltraneEditorTheme.cpp), the arrangement panel
+    (VeltraneEditorArrangement.cpp), sync-mode controls (VeltraneEditorSync.cpp) and the section list
+    (VeltraneEditorSections.cpp).
+
+    Message thread only. The constructor runs while the host holds the processor's editor lock. */
+class VeltraneEditor : public juce::AudioProcessorEditor,
+                       public juce::Button::Listener,
+                       public juce::TextEditor::Listener,
+                       public juce::ComboBox::Listener,
+                       public juce::Slider::Listener,
+                       public juce::DragAndDropContainer,
+                       public juce::MultiTimer,
+                       public juce::ChangeListener
+{
+public:
+    explicit VeltraneEditor (VeltraneProcessor& owner);
+    ~VeltraneEditor() override;
+
+    /** Timer ids of the editor's MultiTimer. */
+    enum TimerId
+    {
+        refreshTimer = 1,
+        typingTimer = 2,
+        holdTimer = 3,
+        previewStepTimer = 4
+    };
+
+    static constexpr int refreshIntervalMs = 33;
+
+    //==============================================================================
+    // Layout (VeltraneEditorLayout.cpp)
+
+    /** Places every widget for the current state and brings open overlays to the front. */
+    void updateLayout();
+
+    /** The state the layout reads, gathered from the widgets, the processor and the fonts. */
+    EditorLayoutInput makeLayoutInput() const;
+
+    /** Fits the roll into its viewport after the roll changed its height or range. */
+    void fitRollIntoViewport();
+
+    //==============================================================================
+    // Tick, status line and playhead (VeltraneEditorTick.cpp)
+
+    void timerCallback (int timerId) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** Key, scale and tempo widgets and the compile-state text. */
+    void refreshStatus();
+
+    /** A transient status text in the ok colour, held for 2000 ms. */
+    void showStatusMessage (const juce::String& text);
+
+    /** Sets the status line's text and colour; with `hold` the compile-state texts leave it for 2000 ms. */
+    void setStatusLine (const StatusLine& line, bool hold);
+
+    /** The help button and status line for the update checker's state. */
+    void refreshUpdateNotice();
+
+    /** The display callback: moves the roll's playhead from the transport snapshot. */
+    void updatePlayheadFromTransport();
+
+    /** The current playhead in bars (-1 for none). */
+    double getPlayheadBars() const noexcept { return playheadBars; }
+
+    /** Replaces the millisecond clocks (tests); empty functions restore the system's. */
+    void setClocksForTests (std::function<juce::uint32()> milliseconds, std::function<double()> highResolution);
+
+    //==============================================================================
+    // Input (VeltraneEditorInput.cpp)
+
+    bool keyPressed (const juce::KeyPress& key) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseEnter (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void sliderValueChanged (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
+    void textEditorTextChanged (juce::TextEditor& editor) override;
+    void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
+
+    /** Shows a voice tab's controls: 0 Bass, 1 Body, 2 Shimmer. */
+    void selectVoiceTab (int tab);
+
+    /** Sends a knob's value to its combo box (and so to the processor) when it differs. */
+    void syncComboFromKnob (juce::Slider& knob);
+
+    /** Each knob takes its combo box's value. */
+    void syncKnobsFromCombos();
+
+    /** The exact choices of a knob as a popup menu placed inside the editor. */
+    void showKnobQuickChoices (ArrangementKnob& knob, juce::ComboBox& box);
+
+    //==============================================================================
+    // Theme (VeltraneEditorTheme.cpp)
+
+    /** Recolours every widget from the current theme. */
+    void applyThemeToWidgets();
+    void recolourHelpButton();
+
+    //==============================================================================
+    // Arrangement panel (VeltraneEditorArrangement.cpp)
+
+    bool hasShimmerNotes() const;
+    void updateVoiceTabs();
+    void updateLegatoToggle (const SectionMode::SectionData& section);
+    void setShimmerMode (int mode);
+    void updateShimmerControls();
+    void updateOutputControls (int mode, bool apply);
+    void updateClipTooltips();
+
+    //==============================================================================
+    // Sync-mode controls (VeltraneEditorSync.cpp)
+
+    bool isFollower() const;
+    void setSyncButtons (int mode);
+    void syncControlsFromProcessor (bool loadSelected);
+    void applySyncModeToUi();
+
+    //==============================================================================
+    // Sections (VeltraneEditorSections.cpp)
+
+    /** The section being edited: the section row's selection once the row exists, else the processor's. */
+    int getSelectedSectionIndex() const;
+    void ensureSectionSelection (bool loadIntoWorkspace);
+    SectionMode::SectionData makeResetSection() const;
+    void storeWorkspaceIntoSelectedSection();
+    void updateSectionRowText();
+
+    //==============================================================================
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** A component of the window by its member name (nullptr when the editor has none of that name). */
+    juce::Component* findNamed (const std::string& name) const;
+
+    /** The member name of a component of the window (empty when it is not one of the named ones). */
+    std::string nameOf (const juce::Component* component) const;
+
+    /** The selected voice tab: 0 Bass, 1 Body, 2 Shimmer. */
+    int getSelectedVoiceTab() const noexcept { return selectedVoiceTab; }
+
+    VeltraneProcessor& getProcessor() noexcept { return processor; }
+
+    //==============================================================================
+    /** Gives the editor the keyboard focus back after any click outside a text field. */
+    class KeyboardFocusMouseListener : public juce::MouseListener
+    {
+    public:
+        explicit KeyboardFocusMouseListener (VeltraneEditor& editorToFocus) : editor (editorToFocus) {}
+        void mouseDown (const juce::MouseEvent& event) override;
+
+    private:
+        VeltraneEditor& editor;
+    };
+
+    //==============================================================================
+    // The widgets, public so that tests drive and inspect them like a user would.
+
+    tavrin::ThemeAttachment themeAttachment;
+    juce::File lastProjectFile;
+    juce::String lastProjectHash;
+    VeltraneProcessor& processor;
+    tavrin::FileDragController fileDragController;
+    tavrin::MidiFileSaveController midiFileSaveController;
+
+    // The look-and-feels come before every widget that uses them, so they outlive those widgets.
+    CustomLookAndFeel customLookAndFeel;
+    RoleTabLookAndFeel roleTabLookAndFeel;
+    OutputPillLookAndFeel outputPillLookAndFeel;
+
+    std::unique_ptr<KeyboardFocusMouseListener> keyboardFocusListener;
+    tavrin::BrandTitle brandTitle { "Veltrane" };
+    juce::TextEditor progressionEditor;
+    juce::TextButton closeProgressionButton { "Close" };
+    PanelComponent progressionPanel;
+    ModalScrimComponent modalScrim;
+    ConfirmationDialog confirmationDialog;
+
+    juce::TextButton bassTab { "Bass" }, bodyTab { "Body" }, shimmerTab { "Shimmer" };
+    std::unique_ptr<juce::DrawableButton> bassChip, bodyChip, shimmerChip;
+    juce::TextButton bassAddFifthToggle { "+5th" };
+    juce::TextButton bodyAddRootToggle { "Root" }, bodyAddFifthToggle { "5th" }, bodyShimmerTonesToggle { "Shimmer" };
+    juce::TextButton shimmerOffButton { "Off" }, shimmerTopButton { "Top" }, shimmerColorButton { "Color" },
+                     shimmerHaloButton { "Halo" };
+    juce::Label bassOctaveLabel, bodyOctaveLabel, shimmerOctaveLabel;
+    juce::ComboBox bassOctaveCombo, bodyOctaveCombo, shimmerOctaveCombo;
+    ArrangementKnob bassOctaveKnob, bodyOctaveKnob, shimmerOctaveKnob;
+    juce::TextButton legatoToggle { "Legato" };
+    juce::Label bodyVoicingLabel, shimmerVoicingLabel;
+    juce::ComboBox bodyVoicingCombo, shimmerVoicingCombo;
+    ArrangementKnob bodyVoicingKnob, shimmerVoicingKnob;
+    juce::Label outputsLabel, outputDescriptionLabel;
+    juce::TextButton outputAllPill { "All" }, outputBassPill { "Bass" }, outputBodyPill { "Body" },
+                     outputShimmerPill { "Shimmer" };
+    juce::TextButton bassAddOctaveToggle { "+Oct" };
+    juce::Label keyLabel, scaleLabel;
+    juce::ComboBox keyCombo, scaleCombo;
+    juce::Label bpmLabel, bpmValueLabel;
+    juce::Label syncLabel;
+    juce::TextButton syncOffButton { "Off" }, syncLeaderButton { "Leader" }, syncFollowerButton { "Follower" };
+    juce::Label pianoRollTitle, pianoRollCaption;
+    juce::TextButton followPlayingToggle { "Follow Playing" };
+    std::unique_ptr<juce::DrawableButton> dragMidiButton;
+    PianoRollViewport pianoRollViewport;
+    juce::Label statusLabel;
+    DockTipLabel dockTipLabel;
+    juce::TextButton helpButton { "?" };
+    HelpComponent helpComponent;
+    std::unique_ptr<tavrin::SupportDialog> supportDialog;
+    std::unique_ptr<tavrin::WelcomeDialog> welcomeDialog;
+    ArrangementHelpComponent arrangementHelp;
+    juce::TextButton moodGeneratorButton { "Mood Generator" };
+    juce::TextButton chordPresetButton { "{}" }, projectsButton { "Projects" };
+    juce::Label sectionsLabel, sectionHoverLabel, sectionSummaryLabel;
+    AutoAdvanceButton autoAdvanceButton;
+    std::unique_ptr<tavrin::KeyboardNavigationFocus::Tracker> focusTracker;
+    ContentWrapper contentWrapper;
+    tavrin::PopupMenuPlacement::Host popupHost;
+    std::unique_ptr<juce::ResizableCornerComponent> resizeCorner;
+    std::unique_ptr<tavrin::EditorScaling> editorScaling;
+    std::unique_ptr<tavrin::OpenGLRendering> openGLRendering;
+    std::unique_ptr<tavrin::ThemeMenu> themeMenu;
+    std::unique_ptr<tavrin::DisplayMenu> displayMenu;
+    std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
+
+private:
+    void buildWidgets();
+    void buildArrangementControls();
+    void buildHeaderAndDialogs();
+    void registerNamedComponents();
+    void setUpButton (juce::Button& button, const juce::String& tooltip, bool togglesItself);
+    void setUpKnob (ArrangementKnob& knob, juce::ComboBox& box, double minimum, double maximum,
+                    const juce::String& tooltip, bool octave);
+    void setClipChipIcon (juce::DrawableButton& chip, juce::Colour colour);
+    void applyLayout (const EditorLayout& layout);
+    void updateStatusLineVisibility();
+    void showUpdateStatusLine();
+    void stopPreviewOnClose();
+    juce::uint32 nowMs() const;
+    double nowHiResMs() const;
+    juce::Component* dragHandleOf (juce::Component* component) const;
+    juce::String layerLabelOf (const juce::Component* handle) const;
+    juce::File createClipFile (juce::Component* handle);
+
+    // Editor state
+    bool pendingFirstSync = true;
+    juce::uint32 statusDeadline = 0;
+    juce::int64 rememberedProjectReplaced = 0;
+    int selectedVoiceTab = 1;
+    bool takeOverPending = false;
+    bool chordDraftActive = false;
+    double playheadBars = -1.0;
+    double rollBars = 0.0;
+    int hoveredChordIndex = -1;
+    std::vector<std::pair<std::string, juce::Component*>> namedComponents;
+    std::function<juce::uint32()> millisecondClock;
+    std::function<double()> highResolutionClock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneEditor)
+};

@@ -1,0 +1,143 @@
+#include "editor/VeltraneEditor.h"
+
+#include "editing/LayerColours.h"
+#include "editor/EditorDrawing.h"
+#include "editor/EditorHints.h"
+#include "kit/interface/ColourRules.h"
+
+using EditorDrawing::themeColour;
+using namespace tavrin::theme;
+
+bool VeltraneEditor::hasShimmerNotes() const
+{
+    const auto events = processor.getChordEvents();
+
+    for (int i = 0; i < (int) events.size(); ++i)
+        if (events[(size_t) i].valid && ! processor.getChordLayerNotes (i, 3).empty())
+            return true;
+
+    return false;
+}
+
+void VeltraneEditor::updateVoiceTabs()
+{
+    const auto surface0Colour = themeColour (surface0), surface1Colour = themeColour (surface1);
+    const auto textOff = tavrin::ensureContrastAgainstAll (themeColour (subtext1),
+                                                           { surface0Colour, surface1Colour, tavrin::textTint (surface1Colour, 0.16f) }, 3.5f);
+    const auto textOn = tavrin::ensureContrastAgainstAll (tavrin::ensureContrast (themeColour (text), surface1Colour, 4.5f),
+                                                          { surface1Colour, themeColour (surface2) }, 4.5f);
+    const std::pair<juce::TextButton*, juce::Colour> tabs[] {
+        { &bassTab, bassLayerColour() }, { &bodyTab, bodyLayerColour() }, { &shimmerTab, themeColour (mauve) },
+    };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& tab = *tabs[i].first;
+        tab.setColour (juce::TextButton::buttonColourId, surface0Colour);
+        tab.setColour (juce::TextButton::buttonOnColourId, surface1Colour);
+        tab.setColour (juce::TextButton::textColourOffId, textOff);
+        tab.setColour (juce::TextButton::textColourOnId, textOn);
+        tab.setColour (EditorDrawing::roleTabAccentColourId, tabs[i].second);
+        tab.setToggleState (i == selectedVoiceTab, juce::dontSendNotification);
+    }
+}
+
+void VeltraneEditor::updateLegatoToggle (const SectionMode::SectionData& section)
+{
+    const auto tint = selectedVoiceTab == 0 ? bassLayerColour() : selectedVoiceTab == 2 ? themeColour (mauve) : bodyLayerColour();
+    EditorDrawing::applyTintedToggleColours (legatoToggle, tint, outputPillLookAndFeel);
+
+    const auto on = selectedVoiceTab == 0 ? section.arrangeBassLegato
+                  : selectedVoiceTab == 2 ? section.arrangeShimmerLegato : section.arrangeBodyLegato;
+
+    if (legatoToggle.getToggleState() != on)
+        legatoToggle.setToggleState (on, juce::dontSendNotification);
+}
+
+void VeltraneEditor::setShimmerMode (int mode)
+{
+    processor.setArrangeShimmerTopNoteEnabled (mode == 1 || mode == 3);
+    processor.setArrangeShimmerColorNotesEnabled (mode == 2 || mode == 3);
+    updateShimmerControls();
+    storeWorkspaceIntoSelectedSection();
+}
+
+void VeltraneEditor::updateShimmerControls()
+{
+    const auto top = processor.getArrangeShimmerTopNoteEnabled();
+    const auto colour = processor.getArrangeShimmerColorNotesEnabled();
+    const auto follower = isFollower();
+    const auto handCursor = follower ? juce::MouseCursor::NormalCursor : juce::MouseCursor::PointingHandCursor;
+
+    shimmerOffButton.setToggleState (! top && ! colour, juce::dontSendNotification);
+    shimmerTopButton.setToggleState (top && ! colour, juce::dontSendNotification);
+    shimmerColorButton.setToggleState (colour && ! top, juce::dontSendNotification);
+    shimmerHaloButton.setToggleState (top && colour, juce::dontSendNotification);
+
+    for (juce::Component* c : { (juce::Component*) &shimmerOffButton, (juce::Component*) &shimmerTopButton,
+                                (juce::Component*) &shimmerColorButton, (juce::Component*) &shimmerHaloButton,
+                                (juce::Component*) &shimmerOctaveLabel, (juce::Component*) &shimmerOctaveCombo,
+                                (juce::Component*) &shimmerOctaveKnob })
+    {
+        c->setEnabled (! follower);
+        c->setMouseCursor (handCursor);
+    }
+
+    const auto events = processor.getChordEvents();
+    const auto anyValid = std::any_of (events.begin(), events.end(), [] (const ChordEvent& e) { return e.valid; });
+    const auto shimmerNotes = anyValid && hasShimmerNotes();
+
+    const auto enableChip = [] (juce::Component* chip, bool enabled)
+    {
+        if (chip == nullptr)
+            return;
+
+        chip->setEnabled (enabled);
+        chip->setAlpha (enabled ? 1.0f : 0.3f);
+        chip->setMouseCursor (enabled ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
+    };
+
+    enableChip (dragMidiButton.get(), ! follower && anyValid);
+    enableChip (bassChip.get(), ! follower && anyValid);
+    enableChip (bodyChip.get(), ! follower && anyValid);
+    enableChip (shimmerChip.get(), ! follower && (top || colour) && shimmerNotes);
+
+    bodyShimmerTonesToggle.setToggleState (processor.getArrangeBodyWithShimmer(), juce::dontSendNotification);
+    updateOutputControls (processor.getOutputLayerMode(), false);
+}
+
+void VeltraneEditor::updateOutputControls (int mode, bool apply)
+{
+    const auto hasShimmer = hasShimmerNotes();
+
+    if (apply)
+    {
+        if (! hasShimmer && (mode == 0 || mode == 3 || mode == 5 || mode == 6))
+            mode = 0;
+
+        if (mode != processor.getOutputLayerMode())
+            processor.setOutputLayerMode (mode);
+    }
+
+    outputAllPill.setToggleState (mode == 0, juce::dontSendNotification);
+    outputBassPill.setToggleState (mode == 1 || mode == 4 || mode == 5, juce::dontSendNotification);
+    outputBodyPill.setToggleState (mode == 2 || mode == 4 || mode == 6, juce::dontSendNotification);
+    outputShimmerPill.setToggleState (hasShimmer && (mode == 3 || mode == 5 || mode == 6), juce::dontSendNotification);
+
+    outputShimmerPill.setEnabled (hasShimmer);
+    outputShimmerPill.setAlpha (hasShimmer ? 1.0f : 0.45f);
+    outputShimmerPill.setMouseCursor (hasShimmer ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    outputShimmerPill.setTooltip (hasShimmer ? "Choose whether MIDI channel 1 includes the Shimmer layer"
+                                             : "Shimmer is unavailable for MIDI channel 1 in this progression");
+    updateVoiceTabs();
+    updateClipTooltips();
+}
+
+void VeltraneEditor::updateClipTooltips()
+{
+    const auto shimmer = hasShimmerNotes();
+
+    for (auto* chip : { dragMidiButton.get(), bassChip.get(), bodyChip.get(), shimmerChip.get() })
+        if (chip != nullptr)
+            chip->setTooltip (EditorHints::clipHint (layerLabelOf (chip), shimmer));
+}

@@ -1,0 +1,198 @@
+#include "editor/VeltraneEditor.h"
+
+#include "editing/ChordVocabulary.h"
+#include "editor/EditorDrawing.h"
+
+namespace
+{
+
+/** Selects the combo's item with this text, or shows the text when no item has it; never notifies. */
+void showComboText (juce::ComboBox& box, const juce::String& text)
+{
+    for (int i = 0; i < box.getNumItems(); ++i)
+        if (box.getItemText (i) == text)
+        {
+            if (box.getSelectedItemIndex() != i)
+                box.setSelectedItemIndex (i, juce::dontSendNotification);
+
+            return;
+        }
+
+    if (box.getText() != text)
+        box.setText (text, juce::dontSendNotification);
+}
+
+} // namespace
+
+void VeltraneEditor::timerCallback (int timerId)
+{
+    if (timerId != refreshTimer)
+    {
+        // The typing, hold and preview-step timers belong to chord editing; none of them is started yet.
+        stopTimer (timerId);
+        return;
+    }
+
+    if (pendingFirstSync)
+    {
+        syncControlsFromProcessor (false);
+        pendingFirstSync = false;
+    }
+
+    // The playing section changed since the last tick: the section view follows below.
+    processor.getSectionChangedFlag().exchange (false);
+
+    if (const auto replaced = processor.getProjectReplacedCount(); replaced != rememberedProjectReplaced)
+    {
+        rememberedProjectReplaced = replaced;
+        syncControlsFromProcessor (true);
+        setStatusLine ({ "Status: Updated by Tavrin MCP", StatusColour::info }, true);
+    }
+
+    const auto playing = processor.getPlaybackInfo().isPlaying;
+    refreshStatus();
+
+    if (! chordDraftActive)
+    {
+        const auto events = processor.getChordEvents();
+        double ticks = 0.0;
+
+        for (const auto& event : events)
+            ticks += event.lengthTicks;
+
+        if (const auto bars = ticks / 512.0; bars != rollBars)
+        {
+            rollBars = bars;
+            fitRollIntoViewport();
+        }
+    }
+
+    updateShimmerControls();
+
+    if (isFollower() || hoveredChordIndex < 0)
+        pianoRollCaption.setText ({}, juce::dontSendNotification);
+
+    juce::ignoreUnused (playing);
+    updateSectionRowText();
+}
+
+void VeltraneEditor::setStatusLine (const StatusLine& line, bool hold)
+{
+    if (hold)
+    {
+        statusDeadline = nowMs() + statusHoldMs;
+
+        if (statusDeadline == 0)
+            statusDeadline = 1;
+    }
+
+    statusLabel.setText (line.text, juce::dontSendNotification);
+    statusLabel.setColour (juce::Label::textColourId, EditorDrawing::statusColour (line.colour));
+}
+
+void VeltraneEditor::showStatusMessage (const juce::String& text)
+{
+    setStatusLine ({ text, StatusColour::ok }, true);
+}
+
+void VeltraneEditor::refreshStatus()
+{
+    auto key = processor.getSongRootKey().trim();
+    auto scale = processor.getSongScaleName().trim();
+    showComboText (keyCombo, key.isEmpty() ? "C" : key);
+    showComboText (scaleCombo, normaliseScaleName (scale.isEmpty() ? "Major" : scale));
+
+    const auto bpm = formatBpmRange (processor.getCurrentSuggestedBpm(), {});
+
+    if (bpmValueLabel.getText() != bpm)
+    {
+        bpmValueLabel.setText (bpm, juce::dontSendNotification);
+        updateLayout();
+    }
+
+    const auto now = nowMs();
+
+    // A deadline that has passed is forgotten, so the counter's wrap can never revive it.
+    if (statusDeadline != 0 && ! statusHeld (statusDeadline, now))
+        statusDeadline = 0;
+
+    if (statusDeadline != 0)
+        return;
+
+    const auto section = getSelectedSectionIndex();
+    CompileState state;
+    state.generationPending = processor.isGenerationPending();
+    state.status = processor.getCompileStatus (section);
+    state.errors = processor.getCompileErrors (section);
+    state.noteSounding = processor.isAnyNoteSounding();
+    state.updateAvailable = processor.getUpdateChecker().isUpdateAvailable();
+
+    if (const auto line = compileStatusLine (state))
+    {
+        setStatusLine (*line, false);
+
+        if (line->colour == StatusColour::ok)
+        {
+            statusLabel.setMouseCursor (juce::MouseCursor::NormalCursor);
+            statusLabel.setTooltip ({});
+        }
+    }
+    else
+    {
+        showUpdateStatusLine();
+    }
+}
+
+void VeltraneEditor::showUpdateStatusLine()
+{
+    if (statusDeadline != 0 && statusHeld (statusDeadline, nowMs()))
+        return;
+
+    setStatusLine ({ updateNoticeText (processor.getUpdateChecker().getLatestVersion()), StatusColour::info }, false);
+    statusLabel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    statusLabel.setTooltip ("Open Veltrane download page");
+}
+
+void VeltraneEditor::refreshUpdateNotice()
+{
+    const auto& checker = processor.getUpdateChecker();
+    const auto available = checker.isUpdateAvailable();
+
+    if (available)
+    {
+        helpButton.setButtonText ("!");
+        helpButton.setTooltip ("Update available - show details");
+        recolourHelpButton();
+        const auto url = checker.getDownloadUrl();
+        helpComponent.setUpdate (url.isNotEmpty() ? checker.getLatestVersion() : juce::String(), url);
+        showUpdateStatusLine();
+    }
+    else
+    {
+        helpButton.setButtonText ("?");
+        helpButton.setTooltip ("Show help, privacy & tips");
+        recolourHelpButton();
+        helpComponent.setUpdate ({}, {});
+        statusLabel.setMouseCursor (juce::MouseCursor::NormalCursor);
+        statusLabel.setTooltip ({});
+    }
+}
+
+void VeltraneEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == &processor.getUpdateChecker())
+        refreshUpdateNotice();
+}
+
+void VeltraneEditor::updatePlayheadFromTransport()
+{
+    TransportSnapshot::Values values;
+    const auto read = processor.getTransportSnapshot().read (values, 8);
+    const auto bars = ::playheadBars (read, values, getSelectedSectionIndex(), nowHiResMs());
+
+    if (bars == playheadBars)
+        return;
+
+    // The roll draws the playhead once it is wired in; until then only the position is kept.
+    playheadBars = bars;
+}

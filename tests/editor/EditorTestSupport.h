@@ -1,0 +1,76 @@
+#pragma once
+
+#include "editor/VeltraneEditor.h"
+#include "kit/interface/ThemeTestSupport.h"
+#include "kit/services/KitTestSupport.h"
+#include "support/ComponentHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+/** A real processor in a sandboxed HOME with its real editor on screen. The welcome card shows first, as it
+    does for a new user; `dismissWelcome` answers it. Message thread only. */
+class EditorOnScreenFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VELTRANE_REQUIRE_DISPLAY();
+        processor = std::make_unique<VeltraneProcessor>();
+        processor->prepareToPlay (48000.0, 512);
+        openEditor();
+    }
+
+    void TearDown() override
+    {
+        closeEditor();
+
+        if (processor != nullptr)
+            processor->releaseResources();
+
+        processor.reset();
+    }
+
+    void openEditor()
+    {
+        editorHolder.reset (processor->createEditorIfNeeded());
+        editor = dynamic_cast<VeltraneEditor*> (editorHolder.get());
+        ASSERT_NE (editor, nullptr);
+        harness = std::make_unique<ComponentHarness> (*editor);
+        ComponentHarness::pump (50);
+    }
+
+    void closeEditor()
+    {
+        harness.reset();
+
+        if (editorHolder != nullptr)
+            processor->editorBeingDeleted (editorHolder.get());
+
+        editorHolder.reset();
+        editor = nullptr;
+    }
+
+    /** Clicks Continue on the welcome card when it shows. */
+    void dismissWelcome()
+    {
+        if (editor->welcomeDialog->isVisible())
+        {
+            harness->clickOn (editor->welcomeDialog->getContinueButton());
+            harness->separateGestures();
+        }
+
+        ASSERT_FALSE (editor->welcomeDialog->isVisible());
+    }
+
+    /** Runs one refresh tick now. */
+    void tick() { editor->timerCallback (VeltraneEditor::refreshTimer); }
+
+    ScopedTempHome home;
+    tavrin::testing::ScopedThemeReset themeReset;
+    std::unique_ptr<VeltraneProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editorHolder;
+    VeltraneEditor* editor = nullptr;
+    std::unique_ptr<ComponentHarness> harness;
+};
