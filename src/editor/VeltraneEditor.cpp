@@ -476,7 +476,7 @@ void VeltraneEditor::buildHeaderAndDialogs()
     support.endpoint = makerServiceEndpoint ("/api/plugin-support");
     support.hostNameProvider = [&telemetry] { return telemetry.getDawName(); };
     supportDialog = std::make_unique<tavrin::SupportDialog> (std::move (support));
-    supportDialog->getProjectJson = [this] { return juce::JSON::toString (processor.getPortableProject()); };
+    supportDialog->getProjectJson = [this] { return projectLibraryService->makeSupportSnapshot(); };
     supportDialog->onClose = [this]
     {
         helpComponent.setVisible (true);
@@ -511,6 +511,7 @@ void VeltraneEditor::buildHeaderAndDialogs()
 
     setUpButton (chordPresetButton, "Import/export chord preset as JSON", false);
     setUpButton (projectsButton, "Save, load, or delete local projects", false);
+    buildProjectLibrary();
 
     processor.onSharedAutoAdvanceApplied = [this] { syncControlsFromProcessor (true); };
     addAndMakeVisible (autoAdvanceButton);
@@ -539,6 +540,7 @@ void VeltraneEditor::buildHeaderAndDialogs()
 void VeltraneEditor::registerNamedComponents()
 {
     namedComponents = {
+        { "projectLibrary", &projectLibrary },
         { "brandTitle", &brandTitle }, { "progressionPanel", &progressionPanel },
         { "progressionEditor", &progressionEditor }, { "closeProgressionButton", &closeProgressionButton },
         { "modalScrim", &modalScrim }, { "confirmationDialog", &confirmationDialog },

@@ -12,6 +12,8 @@
 #include "editor/OutputPillLookAndFeel.h"
 #include "editor/PanelComponent.h"
 #include "editor/PianoRollViewport.h"
+#include "editor/ProjectLibrary.h"
+#include "editor/ProjectLibraryOverlay.h"
 #include "editor/RoleTabLookAndFeel.h"
 #include "kit/interface/ArrangementHelpComponent.h"
 #include "kit/interface/BrandTitle.h"
@@ -100,7 +102,7 @@ public:
     void showStatusMessage (const juce::String& text);
 
     /** Sets the status line's text and colour; with `hold` the compile-state texts leave it for 2000 ms. */
-    void setStatusLine (const StatusLine& line, bool hold);
+    void setStatusLine (const StatusLine& line, bool hold, juce::uint32 holdMs = statusHoldMs);
 
     /** The help button and status line for the update checker's state. */
     void refreshUpdateNotice();
@@ -178,6 +180,18 @@ public:
     void updateSectionRowText();
 
     //==============================================================================
+    // Project library (VeltraneEditorProjects.cpp)
+
+    /** Opens the library overlay on this user's saved projects (not for a follower). */
+    void openProjectLibrary();
+
+    /** Creates the projects folder when needed and shows it in the file manager. */
+    void openProjectsFolder();
+
+    /** Shows the folder in the file manager; replaceable so tests open nothing. */
+    std::function<bool (const juce::File&)> revealFolder;
+
+    //==============================================================================
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -208,8 +222,6 @@ public:
     // The widgets, public so that tests drive and inspect them like a user would.
 
     tavrin::ThemeAttachment themeAttachment;
-    juce::File lastProjectFile;
-    juce::String lastProjectHash;
     VeltraneProcessor& processor;
     tavrin::FileDragController fileDragController;
     tavrin::MidiFileSaveController midiFileSaveController;
@@ -264,6 +276,8 @@ public:
     juce::TextButton chordPresetButton { "{}" }, projectsButton { "Projects" };
     juce::Label sectionsLabel, sectionHoverLabel, sectionSummaryLabel;
     AutoAdvanceButton autoAdvanceButton;
+    ProjectLibraryOverlay projectLibrary;
+    std::unique_ptr<ProjectLibrary> projectLibraryService;
     std::unique_ptr<tavrin::KeyboardNavigationFocus::Tracker> focusTracker;
     ContentWrapper contentWrapper;
     tavrin::PopupMenuPlacement::Host popupHost;
@@ -278,6 +292,8 @@ private:
     void buildWidgets();
     void buildArrangementControls();
     void buildHeaderAndDialogs();
+    void buildProjectLibrary();
+    void reportProjectOutcome (const ProjectLibrary::Report& report);
     void registerNamedComponents();
     void setUpButton (juce::Button& button, const juce::String& tooltip, bool togglesItself);
     void setUpKnob (ArrangementKnob& knob, juce::ComboBox& box, double minimum, double maximum,

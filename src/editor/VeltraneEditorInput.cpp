@@ -144,6 +144,12 @@ void VeltraneEditor::buttonClicked (juce::Button* button)
         return;
     }
 
+    if (button == &projectsButton)
+    {
+        openProjectLibrary();
+        return;
+    }
+
     if (button == &bassTab)    { selectVoiceTab (0); return; }
     if (button == &bodyTab)    { selectVoiceTab (1); return; }
     if (button == &shimmerTab) { selectVoiceTab (2); return; }

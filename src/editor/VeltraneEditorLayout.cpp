@@ -37,6 +37,7 @@ EditorLayoutInput VeltraneEditor::makeLayoutInput() const
     in.supportVisible = supportDialog != nullptr && supportDialog->isVisible();
     in.arrangementHelpVisible = arrangementHelp.isVisible();
     in.progressionPanelVisible = progressionPanel.isVisible();
+    in.projectLibraryVisible = projectLibrary.isVisible();
     in.confirmationVisible = confirmationDialog.isVisible();
     in.welcomeVisible = welcomeDialog != nullptr && welcomeDialog->isVisible();
     in.dockTipEmpty = dockTipLabel.getText().isEmpty();

@@ -104,6 +104,12 @@ void VeltraneEditor::applySyncModeToUi()
             layoutChanged = true;
         }
 
+        if (projectLibrary.isVisible())
+        {
+            projectLibrary.setVisible (false);
+            layoutChanged = true;
+        }
+
         if (confirmationDialog.isVisible() && ! takeOverPending)
         {
             confirmationDialog.onConfirm = nullptr;

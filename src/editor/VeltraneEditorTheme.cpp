@@ -34,6 +34,7 @@ void copyButtonColours (const juce::Component& from, juce::Component& to)
 void VeltraneEditor::applyThemeToWidgets()
 {
     customLookAndFeel.applyColours();
+    projectLibrary.applyThemeColours();
     tavrin::applyThemeToLookAndFeel (roleTabLookAndFeel);
     tavrin::applyThemeToLookAndFeel (outputPillLookAndFeel);
 

@@ -76,11 +76,11 @@ void VeltraneEditor::timerCallback (int timerId)
     updateSectionRowText();
 }
 
-void VeltraneEditor::setStatusLine (const StatusLine& line, bool hold)
+void VeltraneEditor::setStatusLine (const StatusLine& line, bool hold, juce::uint32 holdMs)
 {
     if (hold)
     {
-        statusDeadline = nowMs() + statusHoldMs;
+        statusDeadline = nowMs() + holdMs;
 
         if (statusDeadline == 0)
             statusDeadline = 1;
