@@ -61,7 +61,15 @@ protected:
         dialog.setSection (2, "C - Chorus");
         window = std::make_unique<ComponentHarness> (dialog, juce::Rectangle<int> (90, 345, 420, 170));
         dialog.focusNameField();
-        ComponentHarness::pump();
+    }
+
+    /** Typed keys go to the focused field; other windows on the test display may have taken the focus since. */
+    void typeIntoField (const juce::String& text)
+    {
+        ASSERT_TRUE (window->focus (dialog.nameField));
+        dialog.nameField.selectAll();
+        window->typeText (text);
+        ASSERT_EQ (dialog.nameField.getText(), text);
     }
 
     tavrin::testing::ScopedThemeReset themeReset;
@@ -72,12 +80,11 @@ protected:
 
 TEST_F (SectionRenameDialogOnScreen, RenameCommitsTheTrimmedNameAfterClosing)
 {
-    EXPECT_TRUE (dialog.nameField.hasKeyboardFocus (false));
+    EXPECT_TRUE (waitUntil ([this] { return dialog.nameField.hasKeyboardFocus (false); }));
     EXPECT_EQ (dialog.nameField.getHighlightedText(), "C - Chorus");
     savePng (dialog, "editing/section-rename-dialog");
 
-    window->typeText ("  Hook  ");
-    EXPECT_EQ (dialog.nameField.getText(), "  Hook  ");
+    typeIntoField ("  Hook  ");
     window->clickOn (dialog.renameButton);
 
     EXPECT_EQ (calls, juce::StringArray ({ "closed", "renamed 2 [Hook]" }));
@@ -86,7 +93,7 @@ TEST_F (SectionRenameDialogOnScreen, RenameCommitsTheTrimmedNameAfterClosing)
 
 TEST_F (SectionRenameDialogOnScreen, ABlankNameIsRefusedAndTheDialogStaysOpen)
 {
-    window->typeText ("   ");
+    dialog.nameField.setText ("   ", juce::dontSendNotification);
     window->clickOn (dialog.renameButton);
     EXPECT_EQ (calls, juce::StringArray ({ "Status: Section name required" }));
     EXPECT_TRUE (dialog.isVisible());
@@ -101,7 +108,7 @@ TEST_F (SectionRenameDialogOnScreen, ABlankNameIsRefusedAndTheDialogStaysOpen)
 
 TEST_F (SectionRenameDialogOnScreen, ReturnInTheFieldCommitsAndEscapeCancels)
 {
-    window->typeText ("Verse 2");
+    typeIntoField ("Verse 2");
     window->key (juce::KeyPress::returnKey);
     waitUntil ([&] { return ! calls.isEmpty(); });
     EXPECT_EQ (calls, juce::StringArray ({ "closed", "renamed 2 [Verse 2]" }));
@@ -109,8 +116,7 @@ TEST_F (SectionRenameDialogOnScreen, ReturnInTheFieldCommitsAndEscapeCancels)
     calls.clear();
     dialog.setSection (4, "E");
     dialog.setVisible (true);
-    dialog.focusNameField();
-    ComponentHarness::pump();
+    ASSERT_TRUE (window->focus (dialog.nameField));
     window->key (juce::KeyPress::escapeKey);
     waitUntil ([&] { return ! calls.isEmpty(); });
     EXPECT_EQ (calls, juce::StringArray ({ "closed" }));
@@ -119,7 +125,7 @@ TEST_F (SectionRenameDialogOnScreen, ReturnInTheFieldCommitsAndEscapeCancels)
 
 TEST_F (SectionRenameDialogOnScreen, CancelClosesWithoutRenaming)
 {
-    window->typeText ("Never");
+    dialog.nameField.setText ("Never", juce::dontSendNotification);
     window->clickOn (dialog.cancelButton);
     EXPECT_EQ (calls, juce::StringArray ({ "closed" }));
     EXPECT_FALSE (dialog.isVisible());
