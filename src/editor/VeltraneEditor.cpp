@@ -91,6 +91,7 @@ VeltraneEditor::VeltraneEditor (VeltraneProcessor& owner)
     resizeCorner = std::make_unique<juce::ResizableCornerComponent> (this, getConstrainer());
     addAndMakeVisible (*resizeCorner);
     registerNamedComponents();
+    buildSectionActions();
 
     applyThemeToWidgets();
     themeAttachment.onThemeChanged = [this] { applyThemeToWidgets(); };

@@ -15,6 +15,9 @@
 #include "editor/ProjectLibrary.h"
 #include "editor/ProjectLibraryOverlay.h"
 #include "editor/RoleTabLookAndFeel.h"
+#include "editing/SectionRenameDialog.h"
+#include "editing/SectionRowComponent.h"
+#include "editing/SectionScalePopover.h"
 #include "kit/interface/ArrangementHelpComponent.h"
 #include "kit/interface/BrandTitle.h"
 #include "kit/interface/DisplayMenu.h"
@@ -192,6 +195,42 @@ public:
     std::function<bool (const juce::File&)> revealFolder;
 
     //==============================================================================
+    // Section actions (VeltraneEditorSectionActions.cpp)
+
+    /** Installs the section row's, rename dialog's and scale popover's callbacks and adds them to the window. */
+    void buildSectionActions();
+    void selectSectionFromRow (int index);
+    void playSectionNowFromRow (int index);
+    void reorderSectionsFromRow();
+    void addEmptySection();
+    void copySection (int index);
+    void confirmDeleteSection (int index);
+    void deleteSection (int index);
+    void renameSection (int index, const juce::String& name);
+    void openSectionScalePopover (int index);
+    void refreshScalePopover();
+    void dismissScalePopover();
+    void setSectionScale (int index, bool ownScale, const juce::String& rootKey, const juce::String& scale);
+    void showSectionContextMenu (int index, juce::Component* target, juce::Point<int> screenPosition);
+    void handleSectionMenuResult (int index, int result);
+
+    /** A transient text without the "Status: " prefix, in the colour the status line already has. */
+    void showPlainStatusMessage (const juce::String& text);
+
+    /** The tick's row step: the processor's list, selection, playing and next section into the row. */
+    void tickSectionRow();
+
+    /** Gives the row the processor's list and selection. */
+    void refreshSectionRow();
+
+    /** True while `index` still names the section called `name` (guards dialogs opened on an older list). */
+    bool sectionStillAt (int index, const juce::String& name) const;
+
+    /** Chord-editing hooks the section actions call around list changes; empty until chord editing sets them:
+        cancel open chord edits, take the undo baseline, record one undo step. */
+    std::function<void()> cancelChordEditingHook, sectionHistoryBaselineHook, sectionHistoryRecordHook;
+
+    //==============================================================================
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -278,6 +317,9 @@ public:
     AutoAdvanceButton autoAdvanceButton;
     ProjectLibraryOverlay projectLibrary;
     std::unique_ptr<ProjectLibrary> projectLibraryService;
+    SectionRowComponent sectionRow;
+    SectionRenameDialog sectionRenameDialog;
+    SectionScalePopover sectionScalePopover;
     std::unique_ptr<tavrin::KeyboardNavigationFocus::Tracker> focusTracker;
     ContentWrapper contentWrapper;
     tavrin::PopupMenuPlacement::Host popupHost;
@@ -319,6 +361,7 @@ private:
     double playheadBars = -1.0;
     double rollBars = 0.0;
     int hoveredChordIndex = -1;
+    juce::String renameSectionName, scaleSectionName;
     std::vector<std::pair<std::string, juce::Component*>> namedComponents;
     std::function<juce::uint32()> millisecondClock;
     std::function<double()> highResolutionClock;

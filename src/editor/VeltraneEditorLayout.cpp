@@ -39,6 +39,11 @@ EditorLayoutInput VeltraneEditor::makeLayoutInput() const
     in.progressionPanelVisible = progressionPanel.isVisible();
     in.projectLibraryVisible = projectLibrary.isVisible();
     in.confirmationVisible = confirmationDialog.isVisible();
+    in.renameVisible = sectionRenameDialog.isVisible();
+    in.scalePopoverVisible = sectionScalePopover.isVisible();
+
+    if (in.scalePopoverVisible)
+        in.scaleAnchor = sectionRow.getAnchorBounds (sectionScalePopover.getSectionIndex()) + sectionRow.getPosition();
     in.welcomeVisible = welcomeDialog != nullptr && welcomeDialog->isVisible();
     in.dockTipEmpty = dockTipLabel.getText().isEmpty();
     return in;

@@ -1,9 +1,11 @@
 #include "editor/VeltraneEditor.h"
 
+#include "editing/SectionChipText.h"
+#include "editor/SectionListText.h"
+
 int VeltraneEditor::getSelectedSectionIndex() const
 {
-    // The section row's selection once the row is part of the window.
-    return processor.getSelectedSectionIndex();
+    return sectionRow.getSelectedIndex();
 }
 
 SectionMode::SectionData VeltraneEditor::makeResetSection() const
@@ -34,6 +36,9 @@ void VeltraneEditor::ensureSectionSelection (bool loadIntoWorkspace)
         selected = 0;
     }
 
+    sectionRow.setSections (sections);
+    sectionRow.setSelectedIndex (selected);
+    sectionRow.repaint();
     updateSectionRowText();
 
     if (loadIntoWorkspace && juce::isPositiveAndBelow (selected, sections.size()))
@@ -54,19 +59,32 @@ void VeltraneEditor::storeWorkspaceIntoSelectedSection()
     }
 
     processor.assignSections (sections, true);
+    sectionRow.setSections (sections);
     updateSectionRowText();
 }
 
 void VeltraneEditor::updateSectionRowText()
 {
-    // The section row fills the hover and summary lines once it is part of the window; until then the
-    // summary names the section being edited.
-    const auto sections = processor.getSections();
+    const auto& sections = sectionRow.getSections();
+    const auto hovered = sectionRow.getHoveredItem();
+    juce::String hover;
+
+    if (juce::isPositiveAndBelow (hovered, sections.size()))
+        hover = sectionChipTitle (sections[hovered], hovered);
+    else if (hovered == SectionRowGeometry::addItem)
+        hover = "Add empty section";
+    else if (hovered == SectionRowGeometry::moreItem)
+        hover = "More sections";
+
+    if (sectionHoverLabel.getText() != hover)
+        sectionHoverLabel.setText (hover, juce::dontSendNotification);
+
     const auto selected = getSelectedSectionIndex();
-    const auto summary = juce::isPositiveAndBelow (selected, sections.size())
-                             ? "Editing " + sections[selected].name + " (" + juce::String (selected + 1) + " of "
-                                   + juce::String (sections.size()) + ")"
-                             : juce::String();
+    const auto title = juce::isPositiveAndBelow (selected, sections.size()) ? sectionChipTitle (sections[selected], selected)
+                                                                            : juce::String();
+    const auto summary = playingLineText (sections, selected, title, processor.getPlaybackInfo().isPlaying,
+                                          processor.getDisplayedSectionIndex(), processor.getNextSectionIndex(),
+                                          processor.getBeatsToNextSection());
 
     if (sectionSummaryLabel.getText() != summary)
         sectionSummaryLabel.setText (summary, juce::dontSendNotification);

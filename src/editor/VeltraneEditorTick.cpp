@@ -73,6 +73,7 @@ void VeltraneEditor::timerCallback (int timerId)
         pianoRollCaption.setText ({}, juce::dontSendNotification);
 
     juce::ignoreUnused (playing);
+    tickSectionRow();
     updateSectionRowText();
 }
 

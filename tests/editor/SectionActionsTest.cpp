@@ -1,0 +1,271 @@
+#include "editor/EditorTestSupport.h"
+#include "editor/SectionMenu.h"
+#include "processor/ProcessorTestSupport.h"
+
+namespace
+{
+    /** The host's transport: playing from bar one at 120 BPM. */
+    struct PlayingHead : juce::AudioPlayHead
+    {
+        double ppq = 0.0;
+
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (true);
+            info.setBpm (120.0);
+            info.setPpqPosition (ppq);
+            return info;
+        }
+    };
+
+    juce::StringArray namesOf (const SectionList& sections)
+    {
+        juce::StringArray names;
+        for (const auto& section : sections)
+            names.add (section.name);
+        return names;
+    }
+
+    juce::Point<float> centreOf (juce::Rectangle<int> area) { return area.getCentre().toFloat(); }
+}
+
+class SectionActionsOnScreen : public EditorOnScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorOnScreenFixture::SetUp();
+        dismissWelcome();
+        tick();
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        ComponentHarness::pump();
+        processor->setPlayHead (nullptr);
+        EditorOnScreenFixture::TearDown();
+    }
+
+    SectionRowComponent& row() { return editor->sectionRow; }
+
+    juce::Point<float> chip (int index) { return centreOf (row().getChipBounds (index)); }
+
+    juce::Point<float> addButton()
+    {
+        for (int x = row().getWidth() - 1; x >= 0; --x)
+            if (row().itemAt ({ x, row().getChipHeight() / 2 }) == SectionRowGeometry::addItem)
+                return { (float) x - 4.0f, (float) row().getChipHeight() / 2.0f };
+
+        ADD_FAILURE() << "no + button";
+        return {};
+    }
+
+    void clickRow (juce::Point<float> at)
+    {
+        harness->click (at, &row());
+        harness->separateGestures();
+        tick();
+    }
+
+    /** Right-clicks a chip: the section menu must open there; its choice then arrives as the menu's result. */
+    void chooseFromMenu (int index, int id)
+    {
+        harness->rightClick (chip (index), &row());
+        ComponentHarness::pump (50);
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the section menu did not open";
+        ComponentHarness::pump (20);
+        harness->separateGestures();
+        editor->handleSectionMenuResult (index, id);
+        ComponentHarness::pump (20);
+    }
+
+    void expectSong (std::initializer_list<const char*> names, int selected)
+    {
+        EXPECT_EQ (namesOf (processor->getSections()), juce::StringArray (names));
+        EXPECT_EQ (processor->getSelectedSectionIndex(), selected);
+        EXPECT_EQ (namesOf (row().getSections()), juce::StringArray (names));
+        EXPECT_EQ (row().getSelectedIndex(), selected);
+    }
+
+    juce::String status() const { return editor->statusLabel.getText(); }
+
+    void playBlocks (int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            head.ppq += 512.0 / 48000.0 * 2.0;
+            midi.clear();
+            audio.setSize (2, 512, false, false, true);
+            processor->processBlock (audio, midi);
+        }
+    }
+
+    PlayingHead head;
+    juce::AudioBuffer<float> audio;
+    juce::MidiBuffer midi;
+};
+
+TEST_F (SectionActionsOnScreen, AddDeleteCopyRenameScaleAndPlayFromTheRow)
+{
+    expectSong ({ "A" }, 0);
+
+    // "+" twice: two empty sections, each selected as it arrives.
+    clickRow (addButton());
+    EXPECT_EQ (status(), "Status: Empty section B added");
+    clickRow (addButton());
+    expectSong ({ "A", "B", "C" }, 2);
+    EXPECT_EQ (status(), "Status: Empty section C added");
+
+    // Six sections with the menu open, for people checking the row.
+    for (int i = 0; i < 3; ++i)
+        clickRow (addButton());
+
+    harness->rightClick (chip (1), &row());
+    ComponentHarness::pump (80);
+    savePng (*editor, "sections/six-sections-menu-open");
+    juce::PopupMenu::dismissAllActiveMenus();
+    ComponentHarness::pump (20);
+    harness->separateGestures();
+    processor->replaceSections ([this] { auto s = processor->getSections(); s.removeRange (3, 3); return s; }(), 2, true);
+    tick();
+    expectSong ({ "A", "B", "C" }, 2);
+
+    // Delete B after the confirmation.
+    chooseFromMenu (1, SectionMenu::remove);
+    ASSERT_TRUE (editor->confirmationDialog.isVisible());
+    EXPECT_EQ (editor->confirmationDialog.getTitle(), "Delete Section");
+    EXPECT_EQ (editor->confirmationDialog.getMessage(), "Delete section \"B\"? Its chords and settings will be removed.");
+    EXPECT_EQ (editor->confirmationDialog.confirmButton.getButtonText(), "Delete");
+    harness->clickOn (editor->confirmationDialog.confirmButton);
+    harness->separateGestures();
+    tick();
+    expectSong ({ "A", "C" }, 1);
+    EXPECT_EQ (status(), "Status: Section deleted");
+
+    // Copy A: the copy keeps every field, the name too, and is selected.
+    chooseFromMenu (0, SectionMenu::copy);
+    expectSong ({ "A", "C", "A" }, 2);
+    EXPECT_EQ (status(), "Status: Section copied to A");
+
+    // Rename the copy through the dialog.
+    chooseFromMenu (2, SectionMenu::rename);
+    ASSERT_TRUE (editor->sectionRenameDialog.isVisible());
+    EXPECT_EQ (editor->sectionRenameDialog.nameField.getText(), "A");
+    editor->sectionRenameDialog.nameField.selectAll();
+    harness->typeText ("  Chorus ");
+    harness->clickOn (editor->sectionRenameDialog.renameButton);
+    harness->separateGestures();
+    expectSong ({ "A", "C", "Chorus" }, 2);
+    EXPECT_EQ (status(), "Status: Section renamed");
+
+    // A delete confirmed after the list changed under the dialog changes nothing.
+    chooseFromMenu (1, SectionMenu::remove);
+    ASSERT_TRUE (editor->confirmationDialog.isVisible());
+    auto outside = processor->getSections();
+    outside.swap (1, 2);
+    processor->replaceSections (outside, 2, false);
+    tick();
+    harness->clickOn (editor->confirmationDialog.confirmButton);
+    harness->separateGestures();
+    expectSong ({ "A", "Chorus", "C" }, 2);
+
+    // The scale popover: opens on its chip, applies, and a click on the undimmed scrim closes it.
+    chooseFromMenu (0, SectionMenu::scale);
+    ASSERT_TRUE (editor->sectionScalePopover.isVisible());
+    EXPECT_EQ (editor->sectionScalePopover.getHeading(), "Section A scale");
+    EXPECT_TRUE (editor->modalScrim.isVisible());
+    editor->sectionScalePopover.onApply (0, true, "D", "dorian");
+    EXPECT_TRUE (processor->getSections()[0].ownScale);
+    EXPECT_EQ (processor->getSections()[0].rootKey, "D");
+    EXPECT_EQ (status(), "Status: Section has its own scale");
+    harness->click ({ 5.0f, 5.0f }, &editor->modalScrim);
+    harness->separateGestures();
+    EXPECT_FALSE (editor->sectionScalePopover.isVisible());
+    EXPECT_EQ (editor->sectionScalePopover.getSectionIndex(), -1);
+
+    // While blocks play: a click selects and tells the other plug-ins; a double-click plays at once.
+    auto withChords = processor->getSections();
+    for (auto& section : withChords)
+        section.progression = "C G Am F";
+    processor->assignSections (withChords, true);
+    ASSERT_TRUE (ProcessorTestSupport::bankIsCurrent (*processor));
+    processor->setPlayHead (&head);
+    processor->setSectionPlaybackMode (0);
+    tick();
+    playBlocks (4);
+    tick();
+    clickRow (chip (1));
+    expectSong ({ "A", "Chorus", "C" }, 1);
+    EXPECT_EQ (status(), "Chorus plays after the current section. Double-click to play it now");
+    const auto shared = VeltraneProcessor::sharedKitDirectory ("TAVRIN/Shared").getChildFile ("auto-advance.json");
+    const auto message = tavrin::SharedAutoAdvance::parseAutoAdvanceFile (shared.loadFileAsString());
+    EXPECT_TRUE (message.valid);
+    EXPECT_EQ (message.section, 1);
+    EXPECT_FALSE (message.autoAdvance);
+
+    harness->doubleClick (chip (1), &row());
+    harness->separateGestures();
+    playBlocks (2);
+    tick();
+    EXPECT_EQ (status(), "Playing Chorus now");
+    EXPECT_EQ (processor->getDisplayedSectionIndex(), 1);
+    EXPECT_EQ (row().getPlayingIndex(), 1);
+    EXPECT_EQ (editor->sectionSummaryLabel.getText().upToFirstOccurrenceOf (",", false, false), "Playing Chorus");
+
+    // Looking at another section offers the playing one; "Show it" selects it.
+    clickRow (chip (2));
+    playBlocks (1);
+    tick();
+    ASSERT_TRUE (editor->followPlayingToggle.isVisible()) << processor->getDisplayedSectionIndex();
+    EXPECT_EQ (editor->followPlayingToggle.getButtonText(), "Chorus is playing. Show it");
+    harness->clickOn (editor->followPlayingToggle);
+    harness->separateGestures();
+    tick();
+    expectSong ({ "A", "Chorus", "C" }, 1);
+    EXPECT_FALSE (editor->followPlayingToggle.isVisible());
+
+    // Auto-Advance: the sections play in turn and the other plug-ins hear of it.
+    harness->clickOn (editor->autoAdvanceButton);
+    harness->separateGestures();
+    EXPECT_TRUE (processor->isAutoAdvanceSelected());
+    EXPECT_EQ (status(), "Following the DAW playhead through Sections");
+    EXPECT_TRUE (tavrin::SharedAutoAdvance::parseAutoAdvanceFile (shared.loadFileAsString()).autoAdvance);
+}
+
+TEST_F (SectionActionsOnScreen, AFullSongTakesNoThirtyThirdSectionAndTheOnlySectionResetsToA)
+{
+    SectionList full;
+    for (int i = 0; i < maxSections; ++i)
+    {
+        SectionMode::SectionData section;
+        section.name = juce::String (i + 1);
+        full.add (section);
+    }
+
+    processor->replaceSections (full, 0, true);
+    tick();
+    const auto before = status();
+    editor->addEmptySection();
+    editor->copySection (0);
+    EXPECT_EQ (processor->getSections().size(), maxSections);
+    EXPECT_EQ (status(), before);
+    EXPECT_FALSE (SectionMenu::items (maxSections)[1].enabled);
+
+    SectionList one;
+    SectionMode::SectionData only;
+    only.name = "Verse";
+    only.progression = "C G Am F";
+    one.add (only);
+    processor->replaceSections (one, 0, true);
+    tick();
+
+    chooseFromMenu (0, SectionMenu::remove);
+    EXPECT_EQ (editor->confirmationDialog.getMessage(), "Delete the only section? It will reset to an empty A section.");
+    harness->clickOn (editor->confirmationDialog.confirmButton);
+    harness->separateGestures();
+    expectSong ({ "A" }, 0);
+    EXPECT_TRUE (processor->getSections()[0].progression.isEmpty());
+    EXPECT_EQ (status(), "Status: Section reset to A");
+}
