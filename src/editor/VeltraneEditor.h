@@ -214,6 +214,10 @@ public:
     void showSectionContextMenu (int index, juce::Component* target, juce::Point<int> screenPosition);
     void handleSectionMenuResult (int index, int result);
 
+    /** The key or scale box changed: the song takes the new key and every section the selected one's tempo. */
+    void onSongKeyOrScaleChanged();
+    void setSongKeyAndScale (const juce::String& key, const juce::String& scale, const juce::String& bpm);
+
     /** A transient text without the "Status: " prefix, in the colour the status line already has. */
     void showPlainStatusMessage (const juce::String& text);
 

@@ -242,10 +242,7 @@ void VeltraneEditor::comboBoxChanged (juce::ComboBox* box)
     }
 
     if ((box == &keyCombo || box == &scaleCombo) && ! isFollower())
-    {
-        processor.setSongScale (keyCombo.getText(), scaleCombo.getText());
-        refreshStatus();
-    }
+        onSongKeyOrScaleChanged();
 }
 
 void VeltraneEditor::sliderValueChanged (juce::Slider* slider)

@@ -2,6 +2,7 @@
 
 #include "editing/ChordVocabulary.h"
 #include "editing/SectionChipText.h"
+#include "harmony/ChordEngine.h"
 #include "editor/SectionListText.h"
 #include "editor/SectionMenu.h"
 
@@ -431,4 +432,33 @@ void VeltraneEditor::handleSectionMenuResult (int index, int result)
         case SectionMenu::scale:  openSectionScalePopover (index); break;
         default: break;
     }
+}
+
+//==============================================================================
+void VeltraneEditor::onSongKeyOrScaleChanged()
+{
+    setSongKeyAndScale (keyCombo.getText().trim(), scaleCombo.getText().trim(), processor.getCurrentSuggestedBpm());
+}
+
+void VeltraneEditor::setSongKeyAndScale (const juce::String& key, const juce::String& scale, const juce::String& bpm)
+{
+    if (isFollower())
+        return;
+
+    const auto root = ChordEngine::noteNameToPitchClass (key).has_value() ? key : juce::String();
+    processor.setSongScale (root, normaliseScaleName (scale));
+
+    // Every section takes the selected section's suggested tempo: one key, one tempo for the song.
+    auto sections = processor.getSections();
+
+    for (auto& section : sections)
+        section.suggestedBpm = bpm;
+
+    processor.assignSections (sections, true);
+    refreshSectionRow();
+    refreshScalePopover();
+    progressionEditor.setText (processor.getProgression(), false);
+    refreshStatus();
+    showStatusMessage ("Status: Song scale updated");
+    updateLayout();
 }

@@ -269,3 +269,34 @@ TEST_F (SectionActionsOnScreen, AFullSongTakesNoThirtyThirdSectionAndTheOnlySect
     EXPECT_TRUE (processor->getSections()[0].progression.isEmpty());
     EXPECT_EQ (status(), "Status: Section reset to A");
 }
+
+TEST_F (SectionActionsOnScreen, PickingAnotherKeyMovesTheSongAndGivesEverySectionTheSelectedTempo)
+{
+    SectionList song;
+    for (auto [name, bpm] : { std::pair { "A", "90 BPM" }, std::pair { "B", "120 BPM" } })
+    {
+        SectionMode::SectionData section;
+        section.name = name;
+        section.suggestedBpm = bpm;
+        song.add (section);
+    }
+
+    processor->replaceSections (song, 1, true);
+    tick();
+
+    const auto dIndex = [this]
+    {
+        for (int i = 0; i < editor->keyCombo.getNumItems(); ++i)
+            if (editor->keyCombo.getItemText (i) == "D")
+                return i;
+        return -1;
+    }();
+    ASSERT_GE (dIndex, 0);
+    editor->keyCombo.setSelectedItemIndex (dIndex, juce::sendNotificationSync);
+
+    EXPECT_EQ (processor->getSongRootKey(), "D");
+    EXPECT_EQ (status(), "Status: Song scale updated");
+    for (const auto& section : processor->getSections())
+        EXPECT_EQ (section.suggestedBpm, "120 BPM") << section.name;
+    expectSong ({ "A", "B" }, 1);
+}
