@@ -8,3 +8,11 @@ elseif (VELTRANE_SANITIZE STREQUAL "thread")
 elseif (NOT VELTRANE_SANITIZE STREQUAL "")
     message (FATAL_ERROR "VELTRANE_SANITIZE must be empty, 'address' or 'thread'")
 endif()
+
+# Fuzzing builds instrument everything for coverage; the fuzz targets link libFuzzer's main.
+if (VELTRANE_FUZZ)
+    if (NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message (FATAL_ERROR "VELTRANE_FUZZ needs clang (libFuzzer)")
+    endif()
+    add_compile_options (-fsanitize=fuzzer-no-link)
+endif()

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(juce-modules-source cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev
-          libbenchmark-dev ccache xvfb xauth libcurl4-openssl-dev libx11-dev xclip)
+          libbenchmark-dev ccache xvfb xauth libcurl4-openssl-dev libx11-dev xclip libexpat1-dev)
 
 missing=()
 for p in "${packages[@]}"; do

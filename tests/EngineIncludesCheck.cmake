@@ -20,13 +20,15 @@ set (editorSide "#include [<\"](kit/interface|editing|editor)/|#include <juce_(g
 foreach (folder harmony processor mood sync)
     check_folder (${folder} "${editorSide}" "engine code runs without a display")
 endforeach()
-check_folder (harmony "#include [<\"](processor|mood|sync|kit)/|#include <juce_(audio|events|data|graphics|gui|opengl)" "harmony needs juce_core only")
+# The kit's JUCE 7 adaptors (kit/juce7: checked numbers, strict text) need juce_core only, so every layer may use them.
+set (kitBeyondCore "kit/(interface|services|platform)")
+check_folder (harmony "#include [<\"](processor|mood|sync|${kitBeyondCore})/|#include <juce_(audio|events|data|graphics|gui|opengl)" "harmony needs juce_core only")
 
 # The processor's layers: each reaches only the layers below it, never the plug-in above.
 set (plugin "processor/[A-Za-z]+\\.h")
-check_folder (processor/model "#include [<\"](${plugin}|processor/(compile|playback)/|mood/|sync/|kit/)" "the model needs harmony and JUCE only")
-check_folder (processor/compile "#include [<\"](${plugin}|processor/playback/|mood/|sync/|kit/)" "compiling needs the model, harmony and JUCE only")
-check_folder (processor/playback "#include [<\"](${plugin}|harmony/|mood/|sync/|kit/)" "playback needs compiled banks, the model and JUCE only")
+check_folder (processor/model "#include [<\"](${plugin}|processor/(compile|playback)/|mood/|sync/|${kitBeyondCore}/)" "the model needs harmony and JUCE only")
+check_folder (processor/compile "#include [<\"](${plugin}|processor/playback/|mood/|sync/|${kitBeyondCore}/)" "compiling needs the model, harmony and JUCE only")
+check_folder (processor/playback "#include [<\"](${plugin}|harmony/|mood/|sync/|${kitBeyondCore}/)" "playback needs compiled banks, the model and JUCE only")
 
 if (problems)
     message (FATAL_ERROR "Forbidden includes:${problems}")

@@ -1,8 +1,10 @@
 #include "editing/ChordPreset.h"
 
 #include "harmony/ProgressionTokens.h"
+#include "kit/juce7/CheckedNumber.h"
 #include "kit/juce7/StrictJson.h"
 #include "processor/model/PortableProject.h"
+#include "processor/model/PortableProjectValidation.h"
 
 #include <cmath>
 #include <limits>
@@ -14,12 +16,8 @@ namespace
     // JSON numbers may be fractional, huge or strings; only a value inside int's range is kept whole.
     int readInteger (const juce::var& value)
     {
-        const auto number = value.isString() ? value.toString().getDoubleValue() : static_cast<double> (value);
-
-        if (! std::isfinite (number))
-            return 0;
-
-        return (int) juce::jlimit<double> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), std::trunc (number));
+        const auto number = value.isString() ? tavrin::CheckedNumber::leadingDouble (value.toString()) : static_cast<double> (value);
+        return tavrin::CheckedNumber::clampToInt (number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0);
     }
 
     SectionMode::SectionData toSection (const ChordPreset& preset)

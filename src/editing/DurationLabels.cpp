@@ -1,5 +1,7 @@
 #include "editing/DurationLabels.h"
 
+#include "kit/juce7/CheckedNumber.h"
+
 #include <cmath>
 
 namespace
@@ -33,8 +35,8 @@ bool isValidDuration (const juce::String& text)
     const auto trimmed = text.trim();
     const auto number = isTickText (trimmed) ? trimmed.substring (1) : trimmed;
 
-    // JUCE reads "inf" and huge exponents as infinity; the engine could not play such a length.
-    const auto value = number.getDoubleValue();
+    // A huge exponent reads as infinity; the engine could not play such a length.
+    const auto value = tavrin::CheckedNumber::leadingDouble (number);
     return std::isfinite (value) && value > 0.0;
 }
 
@@ -43,7 +45,7 @@ juce::String durationChipLabel (const juce::String& text)
     if (isTickText (text))
         return text;
 
-    const auto value = text.getDoubleValue();
+    const auto value = tavrin::CheckedNumber::leadingDouble (text);
 
     for (const auto& chip : durationChips())
     {

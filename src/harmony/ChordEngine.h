@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -80,8 +81,8 @@ struct ChordAnalysis
 
 /** The harmony engine's working object.
 
-    Its only state is invalidTokens, written by parseProgression; every other operation is
-    static and stateless. Each user creates its own engine and keeps it on one thread.
+    Its only state is invalidTokens, written by parseProgression, and the two limits parseProgression
+    reads (maxVoicedTokens, shouldStop); every other operation is static and stateless. Each user creates its own engine and keeps it on one thread.
     Nothing here throws except noteNameToMidi and bassCandidates, which document their error.
 
     MIDI notes follow pitch class + 12 x octave + 24 and are not clamped: at octave 8 voicings
@@ -94,6 +95,15 @@ public:
 
     /** The chord texts of the tokens the last parseProgression could not read, in token order. */
     juce::StringArray invalidTokens;
+
+    /** Tokens after this many are not voiced: parseProgression reports their chord texts in
+        invalidTokens and gives them no event, so a long text (a saved song, another instance's)
+        cannot keep the caller busy for seconds. 0 or less: no limit. */
+    int maxVoicedTokens = 0;
+
+    /** Asked before each token; when it answers true, parseProgression stops and returns the events so
+        far, which the caller then drops (a newer request is waiting). Empty: never stops. */
+    std::function<bool()> shouldStop;
 
     //==============================================================================
     // Note names and chord symbols

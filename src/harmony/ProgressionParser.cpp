@@ -1,4 +1,5 @@
 #include "harmony/ChordEngine.h"
+#include "kit/juce7/CheckedNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +45,7 @@ double ChordEngine::durationTicks (const juce::String& durationText)
     if (text.isEmpty())
         return ticksPerBar;
 
-    const auto bars = text.getDoubleValue();
+    const auto bars = tavrin::CheckedNumber::leadingDouble (text);
 
     if (bars > 0.0)
     {
@@ -55,7 +56,7 @@ double ChordEngine::durationTicks (const juce::String& durationText)
     if (text.startsWith ("T"))
     {
         // A chord of no length, or one that moves later chords earlier, is never what was meant.
-        const auto ticks = text.substring (1).getDoubleValue();
+        const auto ticks = tavrin::CheckedNumber::leadingDouble (text.substring (1));
         return (std::isfinite (ticks) && ticks > 0.0) ? ticks : ticksPerBar;
     }
 
@@ -72,8 +73,13 @@ std::vector<ChordEvent> ChordEngine::parseProgression (const juce::String& text,
     double time = 0.0;
     std::vector<int> previousVoicing; // empty: the next chord has no predecessor
 
+    int tokenCount = 0;
+
     for (auto p = trimmed.getCharPointer(); ! p.isEmpty();)
     {
+        if (shouldStop != nullptr && shouldStop())
+            break;
+
         auto end = p;
 
         while (! end.isEmpty() && *end != ' ')
@@ -93,6 +99,12 @@ std::vector<ChordEvent> ChordEngine::parseProgression (const juce::String& text,
         auto chordText = colon >= 0 ? token.substring (0, colon) : token;
         const auto durationText = colon >= 0 ? token.substring (colon + 1).upToFirstOccurrenceOf (":", false, false)
                                              : defaultDuration;
+
+        if (maxVoicedTokens > 0 && ++tokenCount > maxVoicedTokens)
+        {
+            invalidTokens.add (chordText);
+            continue;
+        }
 
         const auto marker = takeMarker (chordText);
         const auto ticks = durationTicks (durationText);

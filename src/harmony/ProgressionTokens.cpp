@@ -1,6 +1,7 @@
 #include "harmony/ProgressionTokens.h"
 #include "harmony/ChordEvent.h"
 #include "harmony/NoteMath.h"
+#include "kit/juce7/CheckedNumber.h"
 
 #include <cmath>
 
@@ -214,17 +215,18 @@ juce::String durationLabel (const ProgressionToken& token)
     // Values the engine cannot play as written (non-finite, or no ticks) play one bar.
     if (d.startsWith ("T"))
     {
-        const auto ticks = (float) d.substring (1).getDoubleValue();
+        // Checked as doubles: a value beyond float's range must not be narrowed.
+        const auto ticks = tavrin::CheckedNumber::leadingDouble (d.substring (1));
 
-        if (std::isfinite (ticks) && ticks > 0.0f)
-            bars = std::max (ticks / 512.0f, 0.25f);
+        if (std::isfinite (ticks) && ticks > 0.0 && ticks / 512.0 <= std::numeric_limits<float>::max())
+            bars = std::max ((float) (ticks / 512.0), 0.25f);
     }
     else
     {
-        const auto value = (float) d.getDoubleValue();
+        const auto value = tavrin::CheckedNumber::leadingDouble (d);
 
-        if (std::isfinite (value) && value > 0.0f)
-            bars = value;
+        if (std::isfinite (value) && value > 0.0 && value <= std::numeric_limits<float>::max())
+            bars = (float) value;
     }
 
     return numberText (bars) + (std::abs (bars - 1.0f) < 0.001f ? " bar" : " bars");

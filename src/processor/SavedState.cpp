@@ -1,5 +1,7 @@
 #include "processor/SavedState.h"
 
+#include "kit/juce7/StrictJson.h"
+#include "kit/juce7/StrictXml.h"
 #include "processor/model/PortableProject.h"
 
 namespace
@@ -460,11 +462,34 @@ PersistentState persistentStateFromLegacyXml (const juce::XmlElement& root)
     return m;
 }
 
+std::unique_ptr<juce::XmlElement> stateXmlFromBinary (const void* data, int sizeInBytes)
+{
+    // The layout JUCE's AudioProcessor::copyXmlToBinary writes: "VC2!", the text's length, the text, a 0.
+    constexpr juce::uint32 magicXmlNumber = 0x21324356;
+
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return {};
+
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto stated = (size_t) juce::ByteOrder::littleEndianInt (text - 4);
+    auto length = juce::jmin ((size_t) sizeInBytes - 8, stated);
+
+    // JUCE's reader stopped at a 0 byte; a length that counts the terminator is still the same text.
+    while (length > 0 && text[length - 1] == 0)
+        --length;
+
+    juce::String ignored;
+    return tavrin::StrictXml::parse (text, length, ignored);
+}
+
 bool parseSectionsJson (SectionList& sections, const juce::String& json, juce::String& error)
 {
     juce::var root;
 
-    if (json.isEmpty() || juce::JSON::parse (json, root).failed())
+    // Through the strict reader (JUCE's overflows on long numbers); JUCE 7 wrote these with "\a" escapes.
+    // Blank text stays void, as JUCE's reader left it.
+    if (json.isEmpty()
+        || (json.trim().isNotEmpty() && tavrin::StrictJson::parse (json, root, tavrin::StrictJson::Extras::juce7Escapes).failed()))
     {
         error = "Invalid JSON syntax.";
         return false;

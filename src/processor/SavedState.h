@@ -21,6 +21,12 @@ namespace StateKeys
     inline constexpr const char* advanceSections    = "advanceSections";
 }
 
+/** The XML of a state blob as a host hands it back (JUCE's copyXmlToBinary layout: a magic number, the
+    text's length, the UTF-8 text), read through the strict XML reader: JUCE's own parser is never given a
+    host's bytes. Nothing for a blob of another layout, one above 16 MiB of text, or text that is not
+    well-formed (invalid UTF-8, nesting deeper than 64, a document type). Any thread. */
+std::unique_ptr<juce::XmlElement> stateXmlFromBinary (const void* data, int sizeInBytes);
+
 /** The model as a "PersistentState" node: every property in a fixed order, then its sections and,
     when present, the pre-follower copy. Any thread; works on the record it is given. */
 juce::ValueTree persistentStateToTree (const PersistentState& model);

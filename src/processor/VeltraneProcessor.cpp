@@ -194,7 +194,8 @@ void VeltraneProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (instanceSync != nullptr)
         instanceSync->beginStateLoad();
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // Never JUCE's XML parser on a host's bytes: it can hang or read past the buffer on damaged state.
+    const auto xml = stateXmlFromBinary (data, sizeInBytes);
 
     if (xml != nullptr && xml->getTagName().equalsIgnoreCase (StateKeys::legacyStateType))
     {

@@ -1,5 +1,7 @@
 #include "sync/InstanceSyncCoordinator.h"
 
+#include "kit/juce7/CheckedNumber.h"
+#include "kit/juce7/StrictUtf8.h"
 #include "sync/SyncFileFormat.h"
 
 #include <cstring>
@@ -21,15 +23,23 @@ namespace
     const juce::Identifier payloadKey ("payload");
 
     // Fills the header fields of a record from a parsed object of schema 1; false for anything else.
+    // Numbers are checked before they are cast: a header of another writer may hold 1e300 or 2.5.
     bool readHeaderFields (const juce::var& object, LeaderRecord& record)
     {
-        if (! object.isObject() || static_cast<int> (object.getProperty (schemaVersionKey, 0)) != schemaVersion)
+        if (! object.isObject() || tavrin::CheckedNumber::toInt (object.getProperty (schemaVersionKey, 0)) != schemaVersion)
+            return false;
+
+        const auto updatedAtMs = tavrin::CheckedNumber::toInt64 (object.getProperty (updatedAtMsKey, 0));
+        const auto leaseUntilMs = tavrin::CheckedNumber::toInt64 (object.getProperty (leaseUntilMsKey, 0));
+        const auto activeSectionIndex = tavrin::CheckedNumber::toInt (object.getProperty (activeSectionIndexKey, -1));
+
+        if (! updatedAtMs || ! leaseUntilMs || ! activeSectionIndex)
             return false;
 
         record.leaderId = object.getProperty (leaderIdKey, {}).toString();
-        record.updatedAtMs = static_cast<juce::int64> (object.getProperty (updatedAtMsKey, 0));
-        record.leaseUntilMs = static_cast<juce::int64> (object.getProperty (leaseUntilMsKey, 0));
-        record.activeSectionIndex = static_cast<int> (object.getProperty (activeSectionIndexKey, -1));
+        record.updatedAtMs = *updatedAtMs;
+        record.leaseUntilMs = *leaseUntilMs;
+        record.activeSectionIndex = *activeSectionIndex;
         return true;
     }
 }
@@ -498,9 +508,11 @@ LeaderRecord InstanceSyncCoordinator::readLeaderHeaderUncached (const FileStamp&
     if (numRead > 0 && bytes[0] == '{' && separatorAt > 0 && bytes[separatorAt + separatorLength] == '{' && lastByteCloses)
     {
         LeaderRecord record;
-        const auto header = SyncFileFormat::parseObject (juce::String::fromUTF8 (bytes, separatorAt) + "}");
+        juce::String headerText;
 
-        if (readHeaderFields (header, record))
+        // Text of another writer is checked before a String is made of it (invalid UTF-8 over-reads).
+        if (tavrin::StrictUtf8::toString (bytes, (size_t) separatorAt, headerText)
+            && readHeaderFields (SyncFileFormat::parseObject (headerText + "}"), record))
             record.valid = record.leaderId.isNotEmpty();
         else
             record = {};

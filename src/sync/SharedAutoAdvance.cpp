@@ -1,5 +1,6 @@
 #include "sync/SharedAutoAdvance.h"
 
+#include "kit/juce7/StrictJson.h"
 #include "kit/services/AtomicTextFile.h"
 
 #include <cmath>
@@ -46,45 +47,6 @@ namespace
     juce::int64 plusOneSaturated (juce::int64 stamp)
     {
         return stamp == std::numeric_limits<juce::int64>::max() ? stamp : stamp + 1;
-    }
-
-    // JUCE's parser recurses once per nesting level; a hostile file of brackets would overflow the
-    // message thread's stack. Real messages nest two levels deep.
-    bool nestsTooDeeply (const juce::String& text)
-    {
-        constexpr int maxDepth = 32;
-        int depth = 0;
-        bool inString = false, escaped = false;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        {
-            const auto c = *p;
-
-            if (inString)
-            {
-                if (escaped)
-                    escaped = false;
-                else if (c == '\\')
-                    escaped = true;
-                else if (c == '"')
-                    inString = false;
-            }
-            else if (c == '"')
-            {
-                inString = true;
-            }
-            else if (c == '{' || c == '[')
-            {
-                if (++depth > maxDepth)
-                    return true;
-            }
-            else if (c == '}' || c == ']')
-            {
-                --depth;
-            }
-        }
-
-        return false;
     }
 }
 
@@ -201,7 +163,9 @@ SharedAutoAdvance::FileState SharedAutoAdvance::parseAutoAdvanceFile (const juce
 {
     juce::var parsed;
 
-    if (nestsTooDeeply (text) || juce::JSON::parse (text, parsed).failed())
+    // The strict reader bounds the nesting and refuses numbers JUCE's reader would overflow on; files
+    // that JUCE 7 wrote (with its "\a" escape) stay readable.
+    if (StrictJson::parse (text, parsed, StrictJson::Extras::juce7Escapes).failed())
         return {};
 
     auto* object = parsed.getDynamicObject();

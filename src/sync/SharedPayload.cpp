@@ -2,6 +2,7 @@
 
 #include "processor/compile/MidiExport.h"
 #include "processor/model/PortableProject.h"
+#include "processor/model/PortableProjectValidation.h"
 #include "processor/compile/SectionBank.h"
 
 #include <algorithm>
@@ -35,6 +36,21 @@ namespace
     juce::String textOr (const juce::var& object, const char* key, const juce::String& fallback)
     {
         return object.getProperty (key, fallback).toString();
+    }
+
+    // The project document's limits: a longer progression from another instance would stall the
+    // compiler, so such a payload is refused whole and the follower keeps its song.
+    bool holdsOverlongProgression (const juce::var& payload)
+    {
+        if (checkProgressionLimits ({}, textOr (payload, Keys::progression, {})).isNotEmpty())
+            return true;
+
+        if (const auto* elements = payload[Keys::sections].getArray())
+            for (const auto& element : *elements)
+                if (checkProgressionLimits ({}, textOr (element, Keys::progression, {})).isNotEmpty())
+                    return true;
+
+        return false;
     }
 
     const SectionMode::SectionData* sectionAt (const SectionList& sections, int index)
@@ -239,7 +255,7 @@ ReceivedPayload applySharedPayload (const PersistentState& before, const SharedS
     result.after = before;
     const auto& payload = snapshot.payload;
 
-    if (! payload.isObject())
+    if (! payload.isObject() || holdsOverlongProgression (payload))
         return result;
 
     auto& after = result.after;

@@ -1,5 +1,7 @@
 #include "sync/SharedStatePublisher.h"
 
+#include "kit/juce7/CheckedNumber.h"
+
 #include "sync/SyncFileFormat.h"
 
 namespace InstanceSync
@@ -183,12 +185,13 @@ void SharedStatePublisher::sweepStaleStateFiles()
         if (file == stateFile || file.getSize() > maxSweptFileBytes)
             continue;
 
-        const auto parsed = juce::JSON::parse (SyncFileFormat::readWholeFile (file, maxSweptFileBytes));
+        const auto parsed = SyncFileFormat::parseObject (SyncFileFormat::readWholeFile (file, maxSweptFileBytes));
 
         if (! parsed.isObject())
             continue;
 
-        const auto leaseUntilMs = static_cast<juce::int64> (parsed.getProperty (leaseUntilMsKey, 0));
+        // Checked before the cast: another writer's file may hold any number here.
+        const auto leaseUntilMs = tavrin::CheckedNumber::toInt64 (parsed.getProperty (leaseUntilMsKey, 0)).value_or (0);
 
         if (leaseUntilMs > 0 && time - leaseUntilMs > config.staleGraceMs)
             file.deleteFile();

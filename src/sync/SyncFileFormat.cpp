@@ -1,6 +1,8 @@
 #include "sync/SyncFileFormat.h"
 
 #include "kit/juce7/CompactJson.h"
+#include "kit/juce7/StrictJson.h"
+#include "kit/juce7/StrictUtf8.h"
 
 #include <fstream>
 
@@ -21,59 +23,16 @@ juce::String SyncFileFormat::serialisePayload (const juce::var& payload)
     return tavrin::CompactJson::toString (payload);
 }
 
-namespace
-{
-    // JUCE's parser stops after the first value and ignores what follows; a file with trailing bytes
-    // was not written by us and is rejected. Multi-byte UTF-8 never matches the ASCII bytes scanned here.
-    bool endsWithFirstValue (const char* text)
-    {
-        int depth = 0;
-        bool inString = false;
-
-        for (auto* p = text; *p != 0; ++p)
-        {
-            const auto c = *p;
-
-            if (inString)
-            {
-                if (c == '\\' && p[1] != 0)
-                    ++p;
-                else if (c == '"')
-                    inString = false;
-            }
-            else if (c == '"')
-            {
-                inString = true;
-            }
-            else if (c == '{' || c == '[')
-            {
-                ++depth;
-            }
-            else if (c == '}' || c == ']')
-            {
-                if (--depth == 0)
-                {
-                    for (++p; *p != 0; ++p)
-                        if (! juce::CharacterFunctions::isWhitespace (*p))
-                            return false;
-
-                    return true;
-                }
-            }
-        }
-
-        return false;
-    }
-}
-
 juce::var SyncFileFormat::parseObject (const juce::String& text)
 {
+    // The strict reader refuses trailing bytes, deep nesting and numbers JUCE's reader overflows on;
+    // "\a", which JUCE 7 wrote into older files, is still read.
     juce::var parsed;
 
-    if (juce::JSON::parse (text, parsed).failed() || ! parsed.isObject())
+    if (tavrin::StrictJson::parse (text, parsed, tavrin::StrictJson::Extras::juce7Escapes).failed() || ! parsed.isObject())
         return {};
 
-    return endsWithFirstValue (text.toRawUTF8()) ? parsed : juce::var();
+    return parsed;
 }
 
 juce::int64 SyncFileFormat::nextStamp (juce::int64 now, juce::int64 previous) noexcept
@@ -98,7 +57,9 @@ juce::String SyncFileFormat::readWholeFile (const juce::File& file, juce::int64 
     if (! in.read (bytes.get(), (std::streamsize) size))
         return {};
 
-    return juce::String::fromUTF8 (bytes.get(), (int) size);
+    // Bytes that are not strict UTF-8 make no String: JUCE would read past them later.
+    juce::String text;
+    return tavrin::StrictUtf8::toString (bytes.get(), (size_t) size, text) ? text : juce::String();
 }
 
 bool SyncFileFormat::readHeadAndLastByte (const juce::File& file, int maxBytes, juce::MemoryBlock& head, char& lastByte)

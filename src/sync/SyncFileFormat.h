@@ -33,7 +33,7 @@ struct SyncFileFormat
 
     /** A whole file's text, read through one open handle: juce::File::loadFileAsString sizes its read by
         the path, so a file replaced meanwhile can come back cut short. Empty when the file is missing,
-        unreadable or larger than `maxBytes`. */
+        unreadable, larger than `maxBytes` or not strict UTF-8 (see tavrin::StrictUtf8). */
     static juce::String readWholeFile (const juce::File& file, juce::int64 maxBytes = maxFileBytes);
 
     /** The first bytes of a file (at most `maxBytes`) and its last byte, through one open handle.

@@ -7,7 +7,7 @@ TEST (ChordPresetTest, BadTextGivesItsMessageAndNoPresets)
 {
     const juce::String voicings ("None, First Inversion, Smooth, Guitarist, Pianist, Bassist, Jazz");
 
-    struct Case { const char* text; juce::String expected; };
+    struct Case { juce::String text; juce::String expected; };
     const Case cases[] {
         { "", "Invalid JSON syntax." },
         { "   ", "Invalid JSON syntax." },
@@ -25,6 +25,8 @@ TEST (ChordPresetTest, BadTextGivesItsMessageAndNoPresets)
           "Unknown shimmer_voicing: \"jaz\". Valid: " + voicings },
         { "{ \"progression\": \"C\", \"arrangement\": { \"shimmer_mode\": \"Sparkle\" } }",
           "Unknown shimmer_mode: \"Sparkle\". Valid: Off, Top, Color, Halo" },
+        // Numbers JUCE's reader overflows on are refused by the strict reader.
+        { "{ \"progression\": \"C\", \"bpm\": 3e3333333333 }", "Invalid JSON syntax." },
     };
 
     for (const auto& c : cases)
@@ -190,4 +192,13 @@ TEST (ChordPresetTest, LargestSongTheEditorWritesReadsBackWhole)
     EXPECT_EQ (reading.presets[31].name, "Section 32");
     EXPECT_EQ (reading.presets[31].progression.getNumBytesAsUTF8(), 16384u);
     EXPECT_EQ (reading.presets[31].bpm, 120);
+}
+TEST (ChordPresetTest, ForeignCodePointsAreRefused)
+{
+    // Pasted text holding code points no text of ours holds (U+FFFF, a lone surrogate) is refused whole.
+    for (const auto c : { (juce::juce_wchar) 0xffff, (juce::juce_wchar) 0xd800 })
+    {
+        const auto text = "{ \"progression\": \"C " + juce::String::charToString (c) + "\" }";
+        EXPECT_EQ (readChordPresetText (text).error, "Invalid JSON syntax.") << (int) c;
+    }
 }

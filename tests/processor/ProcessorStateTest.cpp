@@ -107,6 +107,102 @@ TEST (ProcessorState, UnreadableBlobsResetToTheDefaults)
     }
 }
 
+namespace
+{
+    /** A blob in the host's layout around any bytes (JUCE's copyXmlToBinary: magic, length, text, 0). */
+    juce::MemoryBlock rawBlob (const std::string& text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    std::string deeplyNested (int depth)
+    {
+        std::string text = "<VeltraneState>";
+
+        for (int i = 0; i < depth; ++i)
+            text += "<a>";
+
+        for (int i = 0; i < depth; ++i)
+            text += "</a>";
+
+        return text + "</VeltraneState>";
+    }
+}
+
+TEST (ProcessorState, HostileBlobsGiveTheDefaultsWithoutReachingJucesParser)
+{
+    // A valid state with text outside ASCII, to damage in different ways.
+    const std::string good = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><VeltraneState>"
+                             "<PersistentState progression=\"C G\"><Sections><SectionChain><Section name=\"Caf\xc3\xa9 \xf0\x9d\x84\x9e\" "
+                             "progression=\"Am F\"/></SectionChain></Sections></PersistentState></VeltraneState>";
+
+    struct Case { const char* name; std::string text; };
+    const Case cases[] {
+        // JUCE 7's XmlDocument loops forever on the first (well-formed, but no state of ours) and reads
+        // past its buffer on the next two.
+        { "instruction then text",          "<VeltraneState><?x?>b</VeltraneState>" },
+        { "cut-off character reference",    "<VeltraneState>&#x" },
+        { "tag then 0xFF",                  "<s>\xff" },
+        { "truncated sequence at the end",  good + "\xe2\x82" },
+        { "overlong form",                  juce::String (good).replace ("Caf\xc3\xa9", "Caf\xc0\xaf").toStdString() },
+        { "lone surrogate",                 juce::String (good).replace ("Caf\xc3\xa9", "Caf\xed\xa0\x80").toStdString() },
+        { "U+FFFF",                         juce::String (good).replace ("Caf\xc3\xa9", "Caf\xef\xbf\xbf").toStdString() },
+        // JUCE's parser recurses once per level: this deep, it would overflow the stack.
+        { "nested 100 000 deep",            deeplyNested (100000) },
+        { "20 MiB",                         "<VeltraneState a=\"" + std::string (20 * 1024 * 1024, 'x') + "\"/>" },
+    };
+
+    {
+        VeltraneProcessor processor;
+        load (processor, rawBlob (good));
+        ASSERT_EQ (modelOf (processor).sections.size(), 1) << "the undamaged text loads";
+        EXPECT_EQ (modelOf (processor).sections[0].name, juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xf0\x9d\x84\x9e")));
+    }
+
+    for (const auto& c : cases)
+    {
+        // Each would hang this test or crash it under the address sanitizer if JUCE's parser saw it.
+        const auto blob = rawBlob (c.text);
+        const bool wellFormed = c.text.rfind ("<VeltraneState><?x?>", 0) == 0;
+        EXPECT_EQ (stateXmlFromBinary (blob.getData(), (int) blob.getSize()) != nullptr, wellFormed) << c.name;
+
+        VeltraneProcessor processor;
+        processor.resetPersistentState (modelWithSections ({ { "A", "C" } }), false);
+        const auto before = modelOf (processor);
+        load (processor, blob);
+
+        const auto after = modelOf (processor);
+        EXPECT_TRUE (after.sections.isEmpty()) << c.name;
+        EXPECT_NE (after.syncInstanceId, before.syncInstanceId) << c.name;
+    }
+}
+
+TEST (ProcessorState, TheBlobLayoutIsReadAsJuceWritesIt)
+{
+    const std::string text = "<VeltraneState><PersistentState progression=\"Dm G\"/></VeltraneState>";
+    auto exact = rawBlob (text);
+    EXPECT_NE (stateXmlFromBinary (exact.getData(), (int) exact.getSize()), nullptr);
+
+    // A length that counts the terminator, or runs past the blob, still gives the same text.
+    for (const auto length : { (juce::uint32) text.size() + 1, (juce::uint32) 1 << 31, (juce::uint32) 0xffffffff })
+    {
+        auto blob = exact;
+        static_cast<juce::uint32*> (blob.getData())[1] = juce::ByteOrder::swapIfBigEndian (length);
+        EXPECT_NE (stateXmlFromBinary (blob.getData(), (int) blob.getSize()), nullptr) << length;
+    }
+
+    auto wrongMagic = exact;
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+    EXPECT_EQ (stateXmlFromBinary (wrongMagic.getData(), (int) wrongMagic.getSize()), nullptr);
+    EXPECT_EQ (stateXmlFromBinary (exact.getData(), 8), nullptr);
+    EXPECT_EQ (stateXmlFromBinary (nullptr, 0), nullptr);
+}
+
 TEST (ProcessorState, AChosenSyncModeSurvivesLoads)
 {
     VeltraneProcessor processor;

@@ -313,6 +313,10 @@ TEST (SavedState, SectionPayloadErrors)
         { "{\"other\": 1}", "Missing or invalid 'sections' array." },
         { "{\"sections\": {}}", "Missing or invalid 'sections' array." },
         { "{\"sections\": [1]}", "Section array must contain objects." },
+        // What only the strict reader refuses: trailing text, numbers beyond range, deep nesting.
+        { "{\"sections\": []} trailing", "Invalid JSON syntax." },
+        { "{\"sections\": [{\"bpm\": 3e3333333333}]}", "Invalid JSON syntax." },
+        { "{\"sections\": [{\"name\": \"\\x\"}]}", "Invalid JSON syntax." },
     };
 
     for (const auto& c : cases)
@@ -327,6 +331,15 @@ TEST (SavedState, SectionPayloadErrors)
 
     SectionList sections;
     juce::String error;
+
+    // Numbers JUCE's reader overflows on, and the "\a" JUCE 7 wrote, read safely.
+    ASSERT_TRUE (parseSectionsJson (sections, "{\"sections\": [{\"name\": \"Bell\\a\", \"progression\": \"C\", \"bpm\": 1e300, "
+                                              "\"u\": 85000000000000000000}, {\"name\": \"B\", \"bpm\": -1e300}]}", error)) << error;
+    ASSERT_EQ (sections.size(), 2);
+    EXPECT_EQ (sections[0].name, "Bell\a");
+    EXPECT_EQ (sections[0].suggestedBpm, juce::String (std::numeric_limits<int>::max()) + " BPM");
+    EXPECT_EQ (sections[1].suggestedBpm, SectionMode::SectionData().suggestedBpm);
+
     juce::String many = "{\"sections\": [";
     for (int i = 0; i < 40; ++i)
         many << (i > 0 ? "," : "") << "{\"name\": \"N" << i << "\"}";

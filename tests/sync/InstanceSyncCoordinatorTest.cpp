@@ -2,6 +2,7 @@
 
 #include "kit/platform/NamedProcessLock.h"
 #include "sync/InstanceSyncCoordinator.h"
+#include "sync/SyncFileFormat.h"
 #include "SyncTestSupport.h"
 
 #include <filesystem>
@@ -300,6 +301,12 @@ TEST_F (Coordinator, ParsesOnlyFilesOfTheOwnLayout)
         { "payload null", "{\"schemaVersion\":1,\"leaderId\":\"L\",\"leaseUntilMs\":9,\"payload\":null}", false, "L", "" },
         { "payload not last", "{\"schemaVersion\":1,\"leaderId\":\"L\",\"payload\":{\"p\":1},\"leaseUntilMs\":9}", true, "L", "" },
         { "empty", "", false, "", "" },
+        // Numbers no header of ours holds are refused before any cast (JUCE's casts are undefined there).
+        { "lease 1e300", good.replace ("\"leaseUntilMs\":9", "\"leaseUntilMs\":1e300"), false, "", "" },
+        { "stamp of 20 digits", good.replace ("\"updatedAtMs\":5", "\"updatedAtMs\":85000000000000000000"), false, "", "" },
+        { "section index 1e300", good.replace ("\"activeSectionIndex\":3", "\"activeSectionIndex\":1e300"), false, "", "" },
+        { "section index 2.5", good.replace ("\"activeSectionIndex\":3", "\"activeSectionIndex\":2.5"), false, "", "" },
+        { "schema 1e300", good.replace ("\"schemaVersion\":1", "\"schemaVersion\":1e300"), false, "", "" },
     };
 
     for (const auto& c : cases)
@@ -326,6 +333,41 @@ TEST_F (Coordinator, ParsesOnlyFilesOfTheOwnLayout)
     const auto changed = InstanceSyncCoordinator::parseLeaderFile (good.replace ("[1,2]", "[3]"), whole.record.payload, whole.payloadText);
     EXPECT_NE (changed.record.payload.getDynamicObject(), whole.record.payload.getDynamicObject());
     EXPECT_EQ (changed.payloadText, "{\"p\":[3]}");
+}
+
+TEST_F (Coordinator, FilesThatAreNotStrictUtf8AreUnreadableAndTheFollowerKeepsItsState)
+{
+    auto a = makePeer ("a:1"), b = makePeer ("b:1");
+    ASSERT_TRUE ((*a)->setMode (1));
+    ASSERT_TRUE ((*b)->setMode (2));
+    ASSERT_TRUE (waitUntil ([&] { return b->received.size() == 1; }));
+
+    // Another writer's file, newer than the one applied, holding bytes that are not text.
+    const auto header = "{\"schemaVersion\":1,\"leaderId\":\"z:1\",\"updatedAtMs\":" + juce::String (a->clock + 10)
+                        + ",\"leaseUntilMs\":" + juce::String (a->clock + 100000) + ",\"activeSectionIndex\":0";
+    const std::string before = (header + ",\"payload\":{\"name\":\"").toStdString();
+
+    struct Case { const char* name; std::string bytes; };
+    const Case cases[] {
+        { "truncated at the very end", before + "\"}}\xe2\x82" },
+        { "overlong form",             before + "\xc0\xaf\"}}" },
+        { "lone surrogate",            before + "\xed\xa0\x80\"}}" },
+        { "U+FFFF",                    before + "\xef\xbf\xbf\"}}" },
+        { "0xF7 run (over-read JUCE's substring)", "{,\"payload\":\xf7\xf7\xf7\xf7\xf7\xf7\xf7}" },
+        { "invalid bytes in the header", (header + ",\"x\":\"\xff\",\"payload\":{}}").toStdString() },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (leaderFile.replaceWithData (c.bytes.data(), c.bytes.size())) << c.name;
+        EXPECT_EQ (SyncFileFormat::readWholeFile (leaderFile), juce::String()) << c.name;
+        EXPECT_FALSE (InstanceSyncCoordinator::parseLeaderFile (SyncFileFormat::readWholeFile (leaderFile), {}, {}).record.valid);
+
+        b->coordinator->timerCallback();
+        settle (*b);
+        EXPECT_EQ (b->received.size(), 1u) << c.name << ": the applied state stays";
+        EXPECT_FALSE ((*b)->isLeaseHeldByOther()) << c.name;
+    }
 }
 
 TEST_F (Coordinator, OversizedOrPayloadlessFilesHoldNoLease)

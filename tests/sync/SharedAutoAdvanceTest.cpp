@@ -420,6 +420,41 @@ TEST_F (SharedAutoAdvanceTest, MissingInvalidAndOversizedFilesReadAsEmpty)
     EXPECT_EQ (applied.size(), 1u);
 }
 
+TEST_F (SharedAutoAdvanceTest, HostileBytesAreUnreadableAndTheLastMessageStays)
+{
+    auto watcher = makeWatcher (songNames);
+    writeFile (message (true, startMs + 10, "other", namesField + ", \"section\": 1"));
+    watcher->poll();
+    ASSERT_EQ (applied, (std::vector<Applied> { { 1, true } }));
+
+    // Newer stamps each time, in bytes no String may be made of, or numbers JUCE's reader overflows on.
+    const std::string before = "{\"autoAdvance\": false, \"changedAtMs\": ";
+    struct Case { const char* name; std::string bytes; };
+    const Case cases[] {
+        { "truncated at the very end", before + "1700000000100, \"source\": \"x\"}\xe2\x82" },
+        { "overlong form",             before + "1700000000200, \"source\": \"\xc0\xaf\"}" },
+        { "lone surrogate",            before + "1700000000300, \"source\": \"\xed\xa0\x80\"}" },
+        { "U+FFFF",                    before + "1700000000400, \"source\": \"\xef\xbf\xbf\"}" },
+        { "nested 100 000 deep",       before + "1700000000500, \"source\": " + std::string (100000, '[') + std::string (100000, ']') + "}" },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size())) << c.name;
+        watcher->poll();
+        EXPECT_EQ (applied.size(), 1u) << c.name;
+        EXPECT_EQ (watcher->getLastSeenChangedAtMs(), startMs + 10) << c.name;
+    }
+
+    // Numbers of any size are read without undefined behaviour; the bell escape JUCE 7 wrote is read.
+    const auto huge = SharedAutoAdvance::parseAutoAdvanceFile ("{\"autoAdvance\":true,\"changedAtMs\":85000000000000000000,\"section\":1e300}");
+    EXPECT_TRUE (huge.valid);
+    EXPECT_GT (huge.changedAtMs, startMs);
+    EXPECT_EQ (huge.section, std::numeric_limits<int>::max());
+    EXPECT_FALSE (SharedAutoAdvance::parseAutoAdvanceFile ("{\"autoAdvance\":true,\"changedAtMs\":3e3333333333}").valid);
+    EXPECT_EQ (SharedAutoAdvance::parseAutoAdvanceFile ("{\"autoAdvance\":true,\"changedAtMs\":5,\"source\":\"\\a\"}").source, "\a");
+}
+
 TEST_F (SharedAutoAdvanceTest, TimerAppliesAnotherWatchersMessage)
 {
     SharedAutoAdvance writer (file);

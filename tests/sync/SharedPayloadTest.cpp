@@ -275,3 +275,28 @@ TEST (SharedPayload, ReceivedSelectionPlaybackModeAndSectionLimits)
     // A payload that is not an object changes nothing.
     EXPECT_FALSE (applySharedPayload (PersistentState(), SharedSnapshot { 0, juce::var ("x"), {} }, "id").changed);
 }
+
+TEST (SharedPayload, APayloadBeyondTheDocumentLimitsIsRefusedWhole)
+{
+    PersistentState before;
+    before.sections.add (section ("Mine", "C F"));
+
+    const auto tooMany = juce::String::repeatedString ("C ", 257).trim();
+    const auto tooWide = juce::String::repeatedString ("C", 16385);
+
+    for (const auto& [where, text] : { std::pair<const char*, juce::String> { "section", tooMany }, { "section", tooWide },
+                                       { "workspace", tooMany } })
+    {
+        auto* payload = new juce::DynamicObject();
+        SharedSnapshot snapshot;
+        snapshot.payload = juce::var (payload);
+        payload->setProperty ("progression", juce::String (where) == "workspace" ? text : juce::String ("C"));
+        juce::Array<juce::var> sections { sectionToSharedJson (section ("Theirs", juce::String (where) == "section" ? text : juce::String ("G"))) };
+        payload->setProperty ("sections", sections);
+
+        const auto received = applySharedPayload (before, snapshot, "leader");
+        EXPECT_FALSE (received.changed) << where << " " << text.length();
+        ASSERT_EQ (received.after.sections.size(), 1) << where;
+        EXPECT_EQ (received.after.sections[0].name, "Mine") << where;
+    }
+}

@@ -1,5 +1,8 @@
 #include "kit/juce7/StrictJson.h"
 
+#include "kit/juce7/CheckedNumber.h"
+#include "kit/juce7/StrictUtf8.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +14,7 @@ struct StrictReader
 {
     const unsigned char* pos;
     const unsigned char* end;
+    StrictJson::Extras extras;
     juce::String error;
 
     bool fail (const char* message)
@@ -192,29 +196,15 @@ struct StrictReader
         return value;
     }
 
-    // One UTF-8 sequence, checked strictly: no overlong forms, no surrogates, nothing above U+10FFFF.
+    // One UTF-8 sequence, by the rules every reader of outside text shares.
     bool readUtf8Char (juce::juce_wchar& c)
     {
-        const auto lead = *pos++;
-        int extra = 0;
-        juce::juce_wchar minimum = 0;
+        const auto length = StrictUtf8::decode (pos, end, c);
 
-        if (lead >= 0xc2 && lead <= 0xdf)      { c = lead & 0x1f; extra = 1; minimum = 0x80; }
-        else if (lead >= 0xe0 && lead <= 0xef) { c = lead & 0x0f; extra = 2; minimum = 0x800; }
-        else if (lead >= 0xf0 && lead <= 0xf4) { c = lead & 0x07; extra = 3; minimum = 0x10000; }
-        else                                   return fail ("Invalid UTF-8");
-
-        for (int i = 0; i < extra; ++i)
-        {
-            if (pos >= end || (*pos & 0xc0) != 0x80)
-                return fail ("Invalid UTF-8");
-
-            c = (c << 6) | (*pos++ & 0x3f);
-        }
-
-        if (c < minimum || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
+        if (length == 0)
             return fail ("Invalid UTF-8");
 
+        pos += length;
         return true;
     }
 
@@ -267,6 +257,13 @@ struct StrictReader
                     case '\\': c = '\\'; break;
                     case '/':  c = '/'; break;
                     case 'b':  c = '\b'; break;
+                    case 'a':
+                        // JUCE 7's writer escapes the bell character so; files it wrote stay readable.
+                        if (extras != StrictJson::Extras::juce7Escapes)
+                            return fail ("Invalid escape in string");
+
+                        c = '\a';
+                        break;
                     case 'f':  c = '\f'; break;
                     case 'n':  c = '\n'; break;
                     case 'r':  c = '\r'; break;
@@ -362,8 +359,6 @@ struct StrictReader
                 ++pos;
         }
 
-        const juce::String text (juce::CharPointer_ASCII ((const char*) start), (size_t) (pos - start));
-
         if (isWhole)
         {
             // Accumulate towards the sign so the most negative 64-bit value still fits.
@@ -398,8 +393,13 @@ struct StrictReader
             }
         }
 
-        auto parsePoint = text.getCharPointer();
-        out = juce::CharacterFunctions::readDoubleValue (parsePoint);
+        // Not JUCE's readDoubleValue: its exponent overflows an int on "3e3333333333".
+        const auto value = CheckedNumber::parseDouble ((const char*) start, (const char*) pos);
+
+        if (! value.has_value())
+            return fail ("Number out of range");
+
+        out = *value;
         return true;
     }
 };
@@ -411,7 +411,12 @@ bool codePointLess (const juce::Identifier& a, const juce::Identifier& b)
 }
 } // namespace
 
-juce::Result StrictJson::parse (const char* utf8, size_t numBytes, juce::var& result)
+juce::Result StrictJson::parse (const juce::String& text, juce::var& result, Extras extras)
+{
+    return parse (text.toRawUTF8(), text.getNumBytesAsUTF8(), result, extras);
+}
+
+juce::Result StrictJson::parse (const char* utf8, size_t numBytes, juce::var& result, Extras extras)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (utf8);
 
@@ -421,7 +426,7 @@ juce::Result StrictJson::parse (const char* utf8, size_t numBytes, juce::var& re
         numBytes -= 3;
     }
 
-    StrictReader reader { bytes, bytes + numBytes, {} };
+    StrictReader reader { bytes, bytes + numBytes, extras, {} };
     juce::var value;
 
     if (! reader.readValue (value, 0))

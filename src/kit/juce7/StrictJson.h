@@ -19,13 +19,24 @@ struct StrictJson
         million keys would take minutes to build on the message thread. */
     static constexpr int maxObjectMembers = 10000;
 
+    /** What the reader takes beyond RFC 8259. */
+    enum class Extras
+    {
+        none,
+        juce7Escapes   ///< "\a", which JUCE 7's writer uses for the bell character: for files JUCE wrote
+    };
+
     /** Reads UTF-8 JSON text (RFC 8259, one value, white space around it, an optional UTF-8
         byte-order mark). Unlike juce::JSON::parse it refuses trailing text, single quotes, raw
-        control characters, invalid UTF-8, lone surrogates, "\u0000", empty keys, nesting beyond
-        maxDepth and objects above maxObjectMembers, and reads integers that do not fit 64 bits
+        control characters, text that is not strict UTF-8 (see StrictUtf8), "\u0000", empty keys,
+        nesting beyond maxDepth, objects above maxObjectMembers and numbers beyond double's range
+        ("3e3333333333", which overflows JUCE's reader), and reads integers that do not fit 64 bits
         as doubles instead of overflowing. Integers become int (when they fit 32 bits) or int64;
         numbers with a fraction or an exponent become doubles, so 1.0 is not an integer. */
-    static juce::Result parse (const char* utf8, size_t numBytes, juce::var& result);
+    static juce::Result parse (const char* utf8, size_t numBytes, juce::var& result, Extras extras = Extras::none);
+
+    /** As above, for text already in a String (its UTF-8 form is read). */
+    static juce::Result parse (const juce::String& text, juce::var& result, Extras extras = Extras::none);
 
     /** The bridge's normal form of a value: objects get their keys in ascending code-point order,
         whole doubles in the 64-bit range become integers, arrays keep their order. Fails on

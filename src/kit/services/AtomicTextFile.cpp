@@ -1,5 +1,7 @@
 #include "kit/services/AtomicTextFile.h"
 
+#include "kit/juce7/StrictUtf8.h"
+
 namespace tavrin
 {
 
@@ -54,7 +56,9 @@ juce::String readTextCapped (const juce::File& file, juce::int64 maxBytes)
             return {};
     }
 
-    return juce::String::createStringFromData (data.getData(), (int) data.getDataSize());
+    // Another program's bytes make a String only when they are strict UTF-8: JUCE reads past invalid ones.
+    juce::String text;
+    return StrictUtf8::toString (data.getData(), data.getDataSize(), text) ? text : juce::String();
 }
 
 } // namespace tavrin

@@ -12,8 +12,8 @@ namespace tavrin
 bool writeTextAtomically (const juce::File& target, const juce::String& text,
                           int temporaryFileOptions = juce::TemporaryFile::useHiddenFile);
 
-/** The file's text, or an empty string when it is missing, unreadable or larger than `maxBytes`:
-    a file that size is not one of ours and is never loaded whole. Reads the opened file to its end,
+/** The file's text, or an empty string when it is missing, unreadable, larger than `maxBytes` (a file
+    that size is not one of ours and is never loaded whole) or not strict UTF-8 (see StrictUtf8). Reads the opened file to its end,
     so a writer replacing the file meanwhile never gives a cut text. Any thread. */
 juce::String readTextCapped (const juce::File& file, juce::int64 maxBytes);
 

@@ -95,7 +95,7 @@ CompiledSectionBank compileSectionBank (const PersistentState& model, juce::int6
     }
     else
     {
-        auto output = compileSection (workspaceSection, duration, generation, previousWorkspace);
+        auto output = compileSection (workspaceSection, duration, generation, previousWorkspace, isStale);
         bank.workspace = std::move (output.snapshot);
         bank.workspaceResult = std::move (output.result);
     }
@@ -126,7 +126,7 @@ CompiledSectionBank compileSectionBank (const PersistentState& model, juce::int6
         }
         else
         {
-            auto output = compileSection (section, duration, generation, kept);
+            auto output = compileSection (section, duration, generation, kept, isStale);
             bank.sections.push_back (std::move (output.snapshot));
             bank.sectionResults.push_back (std::move (output.result));
         }

@@ -4,6 +4,7 @@
 #include "harmony/PitchClasses.h"
 #include "processor/compile/SectionBank.h"
 #include "processor/compile/VoicingSearch.h"
+#include "processor/model/PortableProjectValidation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -376,9 +377,15 @@ namespace
         return normaliseNotes (all);
     }
 
+    /** What a compile stopped for a newer request gives: the caller drops it unseen. */
+    SectionCompileOutput stoppedOutput (const CompiledSnapshotPtr& previous, const juce::StringArray& tokens)
+    {
+        return { previous != nullptr ? previous : std::make_shared<CompiledSnapshot>(), { previous != nullptr ? 3 : 2, tokens } };
+    }
+
     SectionCompileOutput compileUnguarded (const SectionMode::SectionData& section, const juce::String& defaultDuration,
                                            juce::int64 generation, const CompiledSnapshotPtr& previous,
-                                           juce::StringArray& tokens)
+                                           const std::function<bool()>& isStale, juce::StringArray& tokens)
     {
         const auto s = makeSettings (section);
 
@@ -387,7 +394,13 @@ namespace
         snapshot->generation = generation;
         snapshot->defaultDuration = defaultDuration;
 
+        // The song keeps its text as stored; only the first chords a document may hold are voiced, and a
+        // newer request stops the work between chords.
         ChordEngine engine;
+        engine.maxVoicedTokens = maxProgressionTokens;
+        engine.shouldStop = isStale;
+        const auto stale = [&] { return isStale != nullptr && isStale(); };
+
         snapshot->events = engine.parseProgression (section.progression, s.baseOctave, s.bodyStyle, defaultDuration, s.bassMotion);
         tokens = engine.invalidTokens;
         const auto& events = snapshot->events;
@@ -402,6 +415,9 @@ namespace
             shimmerEvents = s.shimmerStyle == VoicingStyle::Smooth
                           ? bassEvents
                           : engine.parseProgression (section.progression, s.baseOctave, s.shimmerStyle, defaultDuration, s.bassMotion);
+
+        if (stale())
+            return stoppedOutput (previous, tokens);
 
         const auto layer = [&] (const ChordEvent& e, int role)
         {
@@ -418,6 +434,9 @@ namespace
 
         for (size_t i = 0; i < events.size(); ++i)
         {
+            if (stale())
+                return stoppedOutput (previous, tokens);
+
             const auto& ev = events[i];
             const auto& bassEv = i < bassEvents.size() ? bassEvents[i] : ev;
             const auto& shimmerEv = i < shimmerEvents.size() ? shimmerEvents[i] : ev;
@@ -550,12 +569,13 @@ namespace
 }
 
 SectionCompileOutput compileSection (const SectionMode::SectionData& section, const juce::String& defaultDuration,
-                                     juce::int64 generation, const CompiledSnapshotPtr& previous)
+                                     juce::int64 generation, const CompiledSnapshotPtr& previous,
+                                     const std::function<bool()>& isStale)
 {
     juce::StringArray tokens;
     try
     {
-        return compileUnguarded (section, defaultDuration, generation, previous, tokens);
+        return compileUnguarded (section, defaultDuration, generation, previous, isStale, tokens);
     }
     catch (...)
     {

@@ -2,6 +2,7 @@
 
 #include "processor/compile/CompiledTypes.h"
 
+#include <functional>
 #include <vector>
 
 /** Compiles one section into a snapshot: parses the progression, splits every chord into its Bass,
@@ -12,9 +13,14 @@
     Runs on the generation thread (and synchronously for the first compile and the editor's one-off
     compile). Reads only its arguments and the harmony engine's read-only tables; never changes
     previous. Never throws: text the harmony engine cannot handle counts as having no valid chord.
-    The result's snapshot is never null (the new snapshot, or previous when it was kept). */
+    The result's snapshot is never null (the new snapshot, or previous when it was kept).
+
+    Only the first maxProgressionTokens tokens are voiced (a stored song keeps all its text); the rest
+    are reported with the unreadable tokens. isStale, when given, is asked between chords: once it answers
+    true the compile stops and gives a result the caller must drop (previous, or an empty snapshot). */
 SectionCompileOutput compileSection (const SectionMode::SectionData& section, const juce::String& defaultDuration,
-                                     juce::int64 generation, const CompiledSnapshotPtr& previous);
+                                     juce::int64 generation, const CompiledSnapshotPtr& previous,
+                                     const std::function<bool()>& isStale = {});
 
 /** The section compiler's note-list steps, exposed so each can be checked on its own.
     All take lists of MIDI notes and return new ones; "normalised" means within 0..127, ascending,

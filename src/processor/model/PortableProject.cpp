@@ -1,4 +1,5 @@
 #include "processor/model/PortableProject.h"
+#include "kit/juce7/CheckedNumber.h"
 
 #include "harmony/ProgressionTokens.h"
 #include "processor/model/PortableProjectValidation.h"
@@ -36,10 +37,18 @@ namespace
         return juce::jlimit (-portableOctaveLimit, portableOctaveLimit, limited + baseOctave - documentBaseOctave);
     }
 
+    /** A whole number as older saves may hold it (a number, or its text), clamped before any cast. */
+    int clampedWholeNumber (const juce::var& value, int low, int high)
+    {
+        if (value.isString())
+            return (int) juce::jlimit<juce::int64> (low, high, value.toString().getLargeIntValue());
+
+        return tavrin::CheckedNumber::clampToInt (value, low, high, 0);
+    }
+
     int readDocumentOctave (const juce::var& value)
     {
-        const auto number = static_cast<juce::int64> (value);
-        return (int) juce::jlimit<juce::int64> (-portableOctaveLimit, portableOctaveLimit, number);
+        return clampedWholeNumber (value, -portableOctaveLimit, portableOctaveLimit);
     }
 
     juce::String songKeyText (const juce::String& rootKey, const juce::String& scale)
@@ -150,7 +159,8 @@ bool sectionFromJson (const juce::var& json, SectionMode::SectionData& section, 
 
     if (object->hasProperty (Keys::bpm))
     {
-        const auto bpm = static_cast<juce::int64> (object->getProperty (Keys::bpm));
+        // Clamped before any cast: a bpm of 1e300 in an older save must not be undefined behaviour.
+        const auto bpm = clampedWholeNumber (object->getProperty (Keys::bpm), 0, std::numeric_limits<int>::max());
 
         if (bpm > 0)
             section.suggestedBpm = juce::String (bpm) + " BPM";
@@ -345,9 +355,9 @@ juce::String importPortableProject (const PersistentState& current, const juce::
     }
 
     const auto& activeValue = document->getProperty (Keys::activeSectionIndex);
-    const auto active = static_cast<juce::int64> (activeValue);
+    const auto active = isJsonInteger (activeValue) ? static_cast<juce::int64> (activeValue) : (juce::int64) -1;
 
-    if (! isJsonInteger (activeValue) || active < 0 || active >= sections.size())
+    if (active < 0 || active >= sections.size())
         return "Portable project activeSectionIndex is out of range.";
 
     int playbackMode = 0;

@@ -168,3 +168,48 @@ TEST (StrictJsonNormalForm, RefusesWhatJsonCannotHold)
         EXPECT_EQ (result.getErrorMessage(), c.message) << c.what;
     }
 }
+
+TEST (StrictJsonReader, NumbersBeyondDoublesRangeAndUnlimitedIntegersAreSafe)
+{
+    struct Case { const char* text; bool accepted; double value; };
+    const Case cases[] {
+        { "3e3333333333", false, 0 },                 // overflows the exponent in JUCE's reader
+        { "-3e3333333333", false, 0 },
+        { "1e309", false, 0 },
+        { "3e-3333333333", true, 0.0 },               // an underflow is zero
+        { "85000000000000000000", true, 8.5e19 },     // overflows juce::JSON::parse
+        { "-85000000000000000000", true, -8.5e19 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::var out;
+        const auto result = parseText (c.text, out);
+        EXPECT_EQ (result.wasOk(), c.accepted) << c.text;
+
+        if (c.accepted)
+        {
+            EXPECT_TRUE (out.isDouble()) << c.text;
+            EXPECT_EQ ((double) out, c.value) << c.text;
+        }
+        else
+        {
+            EXPECT_EQ (result.getErrorMessage(), "Number out of range") << c.text;
+        }
+    }
+}
+
+TEST (StrictJsonReader, ReadsJuce7sBellEscapeOnlyWhenAskedAndRefusesUFFFF)
+{
+    const juce::String written = juce::JSON::toString (juce::String ("ring\a"), true);
+    ASSERT_EQ (written, "\"ring\\a\"") << "JUCE 7 writes the bell character so";
+
+    juce::var out;
+    EXPECT_TRUE (tavrin::StrictJson::parse (written, out).failed()) << "not JSON: refused by default";
+    ASSERT_TRUE (tavrin::StrictJson::parse (written, out, tavrin::StrictJson::Extras::juce7Escapes).wasOk());
+    EXPECT_EQ (out.toString(), "ring\a");
+
+    // U+FFFF as raw bytes is refused like any text that is not strict UTF-8; as an escape it is a character.
+    EXPECT_TRUE (parseText ("{\"a\":\"\xef\xbf\xbf\"}", out).failed());
+    EXPECT_TRUE (parseText (R"({"a":"\uffff"})", out).wasOk());
+}

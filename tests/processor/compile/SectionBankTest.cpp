@@ -234,9 +234,21 @@ TEST (SectionBankCompile, StopsBetweenSectionsOnceStale)
     for (auto* p : { "Am", "F", "G" })
         model.sections.add (namedSection ("S", p));
 
-    // Asked after the workspace, then before each section: stale from the third question on.
+    // Asked between chords inside each compile, after the workspace and before each section: stale from
+    // the first question after the first section (as many questions as a song of that one section needs).
+    const auto questionsFor = [] (const PersistentState& m)
+    {
+        int asked = 0;
+        compileSectionBank (m, 1, nullptr, [&] { ++asked; return false; });
+        return asked;
+    };
+
+    auto firstOnly = model;
+    firstOnly.sections.removeRange (1, 2);
+    const auto budget = questionsFor (firstOnly);
+
     int questions = 0;
-    const auto bank = compileSectionBank (model, 1, nullptr, [&] { return ++questions > 2; });
+    const auto bank = compileSectionBank (model, 1, nullptr, [&] { return ++questions > budget; });
     ASSERT_NE (bank.workspace, nullptr);
     EXPECT_EQ (bank.sections.size(), 1u);
     EXPECT_EQ (bank.sectionResults.size(), 1u);

@@ -298,3 +298,43 @@ TEST (SectionCompiler, InstrumentBodyGoldens)
     for (const auto& g : goldens)
         expectGolden (g);
 }
+
+TEST (SectionCompiler, VoicesAtMostADocumentsChordsAndReportsTheRest)
+{
+    // Seven-note chords in the Guitarist style: the costliest text per chord.
+    juce::StringArray chords;
+    for (int i = 0; i < 300; ++i)
+        chords.add (i % 2 == 0 ? "C13#11" : "G13b9");
+
+    const auto section = makeSection (chords.joinIntoString (" ").toRawUTF8(), "Guitarist");
+    const auto output = compile (section);
+
+    ASSERT_EQ (output.snapshot->chords.size(), 256u);
+    EXPECT_EQ (output.snapshot->section.progression, section.progression) << "the text is kept as stored";
+    ASSERT_EQ (output.result.invalidTokens.size(), 44);
+    EXPECT_EQ (output.result.invalidTokens[0], "C13#11");
+    EXPECT_EQ (output.snapshot->lengthBeats, 256.0 * 4.0) << "the chords beyond are not played";
+}
+
+TEST (SectionCompiler, ANewerRequestStopsTheCompileBetweenChords)
+{
+    const auto previous = compile (makeSection ("C F", "Smooth")).snapshot;
+    const auto section = makeSection (juce::String::repeatedString ("C13#11 ", 200).trim().toRawUTF8(), "Guitarist");
+
+    for (const auto staleAfter : { 0, 1, 40, 250, 330 })
+    {
+        int asked = 0;
+        const auto output = compileSection (section, "1", 9, previous, [&] { return ++asked > staleAfter; });
+
+        // Stopped: the caller gets what it already had (and drops it); no chord was worked on after the
+        // first "stale" (the remaining layer passes each look once and give up).
+        EXPECT_EQ (output.snapshot, previous) << staleAfter;
+        EXPECT_LE (asked, staleAfter + 3) << staleAfter;
+    }
+
+    int asked = 0;
+    const auto whole = compileSection (section, "1", 9, previous, [&] { ++asked; return false; });
+    EXPECT_NE (whole.snapshot, previous);
+    EXPECT_EQ (whole.snapshot->chords.size(), 200u);
+    EXPECT_GT (asked, 200) << "asked between chords";
+}

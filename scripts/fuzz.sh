@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, then runs
+# each for the given time, starting from (and adding to) a copy of its checked-in corpus.
+#
+#   scripts/fuzz.sh [seconds per target, default 300] [target names...]
+#
+# New findings are written as crash-*/leak-*/timeout-* files under <build>/fuzz-runs/<target>/; minimise one
+# with the target binary and -minimize_crash=1, mend the reader, and check the input into tests/fuzz/corpus/
+# so every normal build replays it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+
+packages=(clang)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo_cmd=()
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+seconds=${1:-300}
+shift || true
+all=(State SyncFile AutoAdvance Settings McpRequest Preset PortableProject Progression)
+targets=("${@:-${all[@]}}")
+
+build=${VELTRANE_FUZZ_BUILD_DIR:-build-fuzz}
+jobs=${VELTRANE_JOBS:-3}
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DVELTRANE_SANITIZE=address -DVELTRANE_FUZZ=ON -DVELTRANE_BUILD_TESTS=ON -DVELTRANE_BUILD_HOST=OFF
+cmake --build "$build" --parallel "$jobs" --target "${targets[@]/#/veltrane_fuzz_}"
+
+# Undefined behaviour stops the run like a crash; JUCE's leak detector and ours agree on leaks.
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+
+summary=()
+for t in "${targets[@]}"; do
+    out="$build/fuzz-runs/$t"
+    rm -rf "$out" && mkdir -p "$out/corpus"
+    cp tests/fuzz/corpus/"$t"/* "$out/corpus/"
+    log="$out/fuzz.log"
+    set +e
+    (cd "$out" && HOME="$PWD" "../../tests/fuzz/veltrane_fuzz_$t" -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=4096 -max_len=1048576 -print_final_stats=1 corpus) > "$log" 2>&1
+    status=$?
+    set -e
+    runs=$(grep -E "^stat::number_of_executed_units" "$log" | awk '{print $2}')
+    findings=$(find "$out" -maxdepth 1 -name 'crash-*' -o -maxdepth 1 -name 'leak-*' -o -maxdepth 1 -name 'timeout-*' -o -maxdepth 1 -name 'oom-*' | wc -l)
+    summary+=("$t: ${runs:-0} executions, $findings findings (exit $status)")
+done
+
+printf '%s\n' "${summary[@]}"

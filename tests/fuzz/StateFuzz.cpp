@@ -1,0 +1,49 @@
+// A host's saved state: the blob setStateInformation receives, read as the processor reads it.
+
+#include "FuzzInput.h"
+#include "processor/SavedState.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+    void readState (const void* blob, int size)
+    {
+        const auto xml = stateXmlFromBinary (blob, size);
+
+        if (xml == nullptr)
+            return;
+
+        if (xml->hasTagName (StateKeys::legacyStateType))
+        {
+            const auto state = persistentStateFromLegacyXml (*xml);
+            FUZZ_CHECK (state.sections.size() <= 32);
+            return;
+        }
+
+        const auto tree = juce::ValueTree::fromXml (*xml);
+        const auto state = persistentStateFromTree (tree.getChildWithName (StateKeys::persistentState));
+        FUZZ_CHECK (state.sections.size() <= 32);
+
+        // What was read can be saved again.
+        FUZZ_CHECK (persistentStateToTree (state).isValid());
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    if (size > (std::size_t) 1 << 20)
+        return 0;
+
+    // The bytes as a whole blob (its layout checked too), and as the XML text inside a well-formed blob.
+    readState (data, (int) size);
+
+    juce::MemoryOutputStream blob;
+    blob.writeInt (0x21324356);
+    blob.writeInt ((int) size);
+    blob.write (data, size);
+    blob.writeByte (0);
+    readState (blob.getData(), (int) blob.getDataSize());
+    return 0;
+}
