@@ -2,6 +2,13 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/types.h>
+#include <unistd.h>
+
 void prepareDisplayForWindows()
 {
     static Display* keptOpen = nullptr;
@@ -22,4 +29,50 @@ void prepareDisplayForWindows()
         XInternAtom (keptOpen, name, False);
 
     XSync (keptOpen, False);
+}
+
+int keepDisplayOpen (const char* pidFile)
+{
+    const auto child = fork();
+
+    if (child < 0)
+        return 1;
+
+    if (child == 0)
+    {
+        // Detached, with no pipe of ctest's left open, so the fixture's setup ends at once.
+        setsid();
+        const auto devNull = open ("/dev/null", O_RDWR);
+        dup2 (devNull, 0);
+        dup2 (devNull, 1);
+        dup2 (devNull, 2);
+        alarm (2 * 60 * 60);
+
+        prepareDisplayForWindows();
+        auto* display = XOpenDisplay (nullptr);
+
+        if (display == nullptr)
+            _exit (0);
+
+        // Blocks until the display goes away; Xlib's I/O error handler then ends the process.
+        for (;;)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
+        }
+    }
+
+    std::ofstream (pidFile) << child << "\n";
+    return 0;
+}
+
+int releaseDisplay (const char* pidFile)
+{
+    pid_t holder = 0;
+
+    if (std::ifstream (pidFile) >> holder && holder > 0)
+        kill (holder, SIGTERM);
+
+    std::remove (pidFile);
+    return 0;
 }

@@ -5,3 +5,15 @@
     first window fails with BadAtom. Interning them here, and keeping this connection open so the server never
     resets them away, lets tests show real windows. Call once at the start of main, before JUCE starts. */
 void prepareDisplayForWindows();
+
+/** For ctest's "display" fixture: starts a detached process that holds one connection to the display
+    (with the atoms above) until releaseDisplay, and writes its process id to `pidFile`.
+
+    An X server resets when its last client leaves, dropping the interned atoms; a test process that
+    connects during that reset dies of SIGPIPE before its first line. With test processes coming and
+    going in parallel that happens now and then, so the suite keeps one client for its whole run.
+    The holder also ends when the display goes away, and after two hours at most. Returns the exit code. */
+int keepDisplayOpen (const char* pidFile);
+
+/** Ends the holder whose id keepDisplayOpen wrote, and removes the file. Returns the exit code. */
+int releaseDisplay (const char* pidFile);
