@@ -551,7 +551,6 @@ private:
 
     // Flags and the host automation intake
     std::atomic<bool> syncModeApplied { false };
-    std::atomic<bool> suppressParameterCallbacks { false };
     std::array<std::atomic<int>, treeParameterCount> pendingParameterValues;
     std::atomic<bool> parameterValuesPending { false };
 
