@@ -23,44 +23,6 @@ namespace
     constexpr int maxVoicing = 6, smoothVoicing = 2, maxLayerMode = 6, maxSyncMode = 2;
 
     int slotOf (TreeParameter p) noexcept { return (int) p; }
-
-    // The processor whose pushes into the host parameters run on this thread. Their echo through
-    // parameterChanged arrives inside the push, on the same thread; changes from other threads
-    // (the host's automation) meanwhile are real and kept.
-    thread_local const void* quietPusher = nullptr;
-
-    /** Marks this thread as pushing for one processor while it lives; nests. */
-    struct QuietPush
-    {
-        explicit QuietPush (const void* processor) noexcept : previous (quietPusher) { quietPusher = processor; }
-        ~QuietPush() { quietPusher = previous; }
-
-        const void* previous;
-    };
-
-    /** Writes one host parameter value into a record as the host means it: out-of-range choices fall
-        back to their defaults, and the body voicing carries the inversion type along. */
-    void writeHostValue (PersistentState& record, TreeParameter p, int v)
-    {
-        const auto voicing = v <= maxVoicing ? v : smoothVoicing;
-
-        switch (p)
-        {
-            case TreeParameter::syncMode:        record.syncMode = v <= maxSyncMode ? v : 0; break;
-            case TreeParameter::outputLayerMode: record.outputLayerMode = v <= maxLayerMode ? v : 0; break;
-            case TreeParameter::bassLegato:      record.bassLegato = v >= 1; break;
-            case TreeParameter::bodyLegato:      record.bodyLegato = v >= 1; break;
-            case TreeParameter::shimmerLegato:   record.shimmerLegato = v >= 1; break;
-            case TreeParameter::bodyVoicing:     record.bodyVoicing = record.inversionType = voicing; break;
-            case TreeParameter::shimmerVoicing:  record.shimmerVoicing = voicing; break;
-        }
-    }
-
-    /** The parameters a follower refuses: it plays the leader's arrangement. */
-    bool isArrangementParameter (TreeParameter p) noexcept
-    {
-        return p != TreeParameter::syncMode && p != TreeParameter::outputLayerMode;
-    }
 }
 
 VeltraneProcessor::BusesProperties VeltraneProcessor::makeBusesProperties (WrapperType wrapper)
@@ -218,33 +180,6 @@ void VeltraneProcessor::getStateInformation (juce::MemoryBlock& destData)
     {
         const juce::ScopedLock lock (modelLock);
         state = parameters.copyState();
-
-        // Host values the message thread has not applied yet (hosts save from other threads too)
-        // go into the saved record, or the reload would push the older model values over them.
-        if (parameterValuesPending.load())
-        {
-            auto record = model;
-            bool folded = false;
-
-            for (int i = 0; i < treeParameterCount; ++i)
-            {
-                const auto p = (TreeParameter) i;
-                const auto v = pendingParameterValues[(size_t) i].load();
-                const bool refused = isArrangementParameter (p) && record.syncMode == followerMode;
-
-                if (v >= 0 && ! refused)
-                {
-                    writeHostValue (record, p, v);
-                    folded = true;
-                }
-            }
-
-            if (folded)
-            {
-                state.removeChild (state.getChildWithName (StateKeys::persistentState), nullptr);
-                state.appendChild (persistentStateToTree (record), nullptr);
-            }
-        }
     }
 
     if (auto xml = state.createXml())
@@ -302,8 +237,9 @@ void VeltraneProcessor::applyStateTree (const juce::ValueTree& tree)
     juce::ValueTree loaded;
     {
         const juce::ScopedLock lock (modelLock);
-        const QuietPush quiet (this);
+        suppressParameterCallbacks.store (true);
         parameters.replaceState (tree.createCopy());
+        suppressParameterCallbacks.store (false);
         loaded = parameters.state.getChildWithName (StateKeys::persistentState).createCopy();
     }
 
@@ -393,7 +329,7 @@ void VeltraneProcessor::resetSectionTransport() noexcept
 //==============================================================================
 void VeltraneProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (quietPusher == this)
+    if (suppressParameterCallbacks.load (std::memory_order_relaxed))
         return;
 
     const auto& ids = treeParameterIds();
@@ -432,71 +368,60 @@ void VeltraneProcessor::applyPendingParameterValues()
         else
         {
             const juce::ScopedLock lock (modelLock);
-            writeHostValue (model, TreeParameter::syncMode, mode);
+            model.syncMode = mode;
             storePersistentState();
         }
 
         pushStateToParameters (false);
     }
 
+    if (const auto v = take (TreeParameter::outputLayerMode); v >= 0)
     {
-        int mode = -1;
+        const auto mode = v <= maxLayerMode ? v : 0;
         {
-            // Taken under the lock, so a save on another thread sees it either pending or applied.
             const juce::ScopedLock lock (modelLock);
-
-            if (const auto v = take (TreeParameter::outputLayerMode); v >= 0)
-            {
-                writeHostValue (model, TreeParameter::outputLayerMode, v);
-                storePersistentState();
-                mode = model.outputLayerMode;
-            }
+            model.outputLayerMode = mode;
+            storePersistentState();
         }
-
-        if (mode >= 0)
-        {
-            // Every chord carries the lists of all modes: no regeneration.
-            audioOutputLayerMode.store (mode, std::memory_order_relaxed);
-            pushStateToParameters (false);
-        }
+        // Every chord carries the lists of all modes: no regeneration.
+        audioOutputLayerMode.store (mode, std::memory_order_relaxed);
+        pushStateToParameters (false);
     }
 
     const bool follower = getSyncMode() == followerMode;
 
     bool refused = false;
 
-    bool applied = false;
+    const auto apply = [&] (TreeParameter p, const std::function<void (int)>& write)
     {
-        const juce::ScopedLock lock (modelLock);
+        const auto v = take (p);
 
-        for (const auto p : { TreeParameter::bassLegato, TreeParameter::bodyLegato, TreeParameter::shimmerLegato,
-                              TreeParameter::bodyVoicing, TreeParameter::shimmerVoicing })
+        if (v < 0)
+            return;
+
+        // A follower plays the leader's arrangement.
+        if (follower)
         {
-            const auto v = take (p);
-
-            if (v < 0)
-                continue;
-
-            // A follower plays the leader's arrangement.
-            if (follower)
-            {
-                refused = true;
-                continue;
-            }
-
-            writeHostValue (model, p, v);
-            applied = true;
+            refused = true;
+            return;
         }
 
-        if (applied)
+        {
+            const juce::ScopedLock lock (modelLock);
+            write (v);
             storePersistentState();
-    }
+        }
 
-    if (applied)
-    {
         requestRegeneration();
         pushStateToParameters (false);
-    }
+    };
+
+    const auto voicing = [] (int v) { return v <= maxVoicing ? v : smoothVoicing; };
+    apply (TreeParameter::bassLegato, [this] (int v) { model.bassLegato = v >= 1; });
+    apply (TreeParameter::bodyLegato, [this] (int v) { model.bodyLegato = v >= 1; });
+    apply (TreeParameter::shimmerLegato, [this] (int v) { model.shimmerLegato = v >= 1; });
+    apply (TreeParameter::bodyVoicing, [&] (int v) { model.bodyVoicing = model.inversionType = voicing (v); });
+    apply (TreeParameter::shimmerVoicing, [&] (int v) { model.shimmerVoicing = voicing (v); });
 
     if (refused)
         pushStateToParameters (false);
@@ -522,10 +447,10 @@ void VeltraneProcessor::pushStateToParameters (bool compareHostValue)
 
 void VeltraneProcessor::setParameterQuietly (juce::AudioProcessorParameter& parameter, float normalisedValue)
 {
-    // The listener callback arrives inside this call, on this thread, and must not come back as a
-    // host change; another thread's change meanwhile is the host's and is kept.
-    const QuietPush quiet (this);
+    // The listener callback arrives inside this call and must not come back as a host change.
+    suppressParameterCallbacks.store (true);
     parameter.setValueNotifyingHost (normalisedValue);
+    suppressParameterCallbacks.store (false);
 }
 
 void VeltraneProcessor::pushChoiceParameter (juce::AudioParameterChoice* parameter, int value, bool compareHostValue)

@@ -551,6 +551,7 @@ private:
 
     // Flags and the host automation intake
     std::atomic<bool> syncModeApplied { false };
+    std::atomic<bool> suppressParameterCallbacks { false };
     std::array<std::atomic<int>, treeParameterCount> pendingParameterValues;
     std::atomic<bool> parameterValuesPending { false };
 
