@@ -1,38 +1,16 @@
 #include <benchmark/benchmark.h>
 
+#include "support/HostileStateBlobs.h"
 #include "processor/SavedState.h"
 #include "processor/compile/SectionCompiler.h"
 
 #include <string>
 
-namespace
-{
-    /** A host's blob around any text (JUCE's copyXmlToBinary layout). */
-    juce::MemoryBlock blobOf (const std::string& text)
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.size());
-        out.write (text.data(), text.size());
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    }
-
-    juce::MemoryBlock nestedBlob (int depth)
-    {
-        std::string text = "<VeltraneState>";
-        for (int i = 0; i < depth; ++i)
-            text += "<a>";
-        for (int i = 0; i < depth; ++i)
-            text += "</a>";
-        return blobOf (text + "</VeltraneState>");
-    }
-}
 
 // How long the state reader takes to refuse a blob nested 100 000 deep (the depth cap stops it at 64).
 static void refuseDeeplyNestedState (benchmark::State& state)
 {
-    const auto blob = nestedBlob (100000);
+    const auto blob = hostStateBlob (deeplyNestedState (100000));
     if (stateXmlFromBinary (blob.getData(), (int) blob.getSize()) != nullptr)
         state.SkipWithError ("the nested blob was read");
     for (auto _ : state)
@@ -43,7 +21,7 @@ BENCHMARK (refuseDeeplyNestedState)->Unit (benchmark::kMicrosecond);
 // How long it takes to refuse a 20 MiB blob (the size cap stops it before any byte is parsed).
 static void refuseOversizedState (benchmark::State& state)
 {
-    const auto blob = blobOf ("<VeltraneState a=\"" + std::string (20 * 1024 * 1024, 'x') + "\"/>");
+    const auto blob = hostStateBlob ("<VeltraneState a=\"" + std::string (20 * 1024 * 1024, 'x') + "\"/>");
     if (stateXmlFromBinary (blob.getData(), (int) blob.getSize()) != nullptr)
         state.SkipWithError ("the oversized blob was read");
     for (auto _ : state)

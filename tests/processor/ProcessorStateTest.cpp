@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessorTestSupport.h"
+#include "support/HostileStateBlobs.h"
 #include "processor/SavedState.h"
 #include "processor/VeltraneSectionParameter.h"
 
@@ -107,33 +108,6 @@ TEST (ProcessorState, UnreadableBlobsResetToTheDefaults)
     }
 }
 
-namespace
-{
-    /** A blob in the host's layout around any bytes (JUCE's copyXmlToBinary: magic, length, text, 0). */
-    juce::MemoryBlock rawBlob (const std::string& text)
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.size());
-        out.write (text.data(), text.size());
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    }
-
-    std::string deeplyNested (int depth)
-    {
-        std::string text = "<VeltraneState>";
-
-        for (int i = 0; i < depth; ++i)
-            text += "<a>";
-
-        for (int i = 0; i < depth; ++i)
-            text += "</a>";
-
-        return text + "</VeltraneState>";
-    }
-}
-
 TEST (ProcessorState, HostileBlobsGiveTheDefaultsWithoutReachingJucesParser)
 {
     // A valid state with text outside ASCII, to damage in different ways.
@@ -153,13 +127,13 @@ TEST (ProcessorState, HostileBlobsGiveTheDefaultsWithoutReachingJucesParser)
         { "lone surrogate",                 juce::String (good).replace ("Caf\xc3\xa9", "Caf\xed\xa0\x80").toStdString() },
         { "U+FFFF",                         juce::String (good).replace ("Caf\xc3\xa9", "Caf\xef\xbf\xbf").toStdString() },
         // JUCE's parser recurses once per level: this deep, it would overflow the stack.
-        { "nested 100 000 deep",            deeplyNested (100000) },
+        { "nested 100 000 deep",            deeplyNestedState (100000) },
         { "20 MiB",                         "<VeltraneState a=\"" + std::string (20 * 1024 * 1024, 'x') + "\"/>" },
     };
 
     {
         VeltraneProcessor processor;
-        load (processor, rawBlob (good));
+        load (processor, hostStateBlob (good));
         ASSERT_EQ (modelOf (processor).sections.size(), 1) << "the undamaged text loads";
         EXPECT_EQ (modelOf (processor).sections[0].name, juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xf0\x9d\x84\x9e")));
     }
@@ -167,7 +141,7 @@ TEST (ProcessorState, HostileBlobsGiveTheDefaultsWithoutReachingJucesParser)
     for (const auto& c : cases)
     {
         // Each would hang this test or crash it under the address sanitizer if JUCE's parser saw it.
-        const auto blob = rawBlob (c.text);
+        const auto blob = hostStateBlob (c.text);
         const bool wellFormed = c.text.rfind ("<VeltraneState><?x?>", 0) == 0;
         EXPECT_EQ (stateXmlFromBinary (blob.getData(), (int) blob.getSize()) != nullptr, wellFormed) << c.name;
 
@@ -185,7 +159,7 @@ TEST (ProcessorState, HostileBlobsGiveTheDefaultsWithoutReachingJucesParser)
 TEST (ProcessorState, TheBlobLayoutIsReadAsJuceWritesIt)
 {
     const std::string text = "<VeltraneState><PersistentState progression=\"Dm G\"/></VeltraneState>";
-    auto exact = rawBlob (text);
+    auto exact = hostStateBlob (text);
     EXPECT_NE (stateXmlFromBinary (exact.getData(), (int) exact.getSize()), nullptr);
 
     // A length that counts the terminator, or runs past the blob, still gives the same text.
