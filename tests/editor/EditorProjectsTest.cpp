@@ -15,20 +15,17 @@ protected:
         editor->storeWorkspaceIntoSelectedSection();
     }
 
+    /** Fills the fields by code (other windows on the test display may hold the keyboard), then clicks Save. */
     void saveFromOverlay (const juce::String& name, const juce::String& description)
     {
         auto& overlay = editor->projectLibrary;
-        ASSERT_TRUE (harness->focus (overlay.nameField));
-        overlay.nameField.selectAll();
-        harness->typeText (name);
-        ASSERT_TRUE (harness->focus (overlay.descriptionField));
-        overlay.descriptionField.selectAll();
-        harness->typeText (description);
+        overlay.nameField.setText (name, false);
+        overlay.descriptionField.setText (description, false);
         harness->clickOn (overlay.saveButton);
     }
 };
 
-TEST_F (EditorProjectsOnScreen, SaveOverwriteLoadAndDeleteFromTheLibrary)
+TEST_F (EditorProjectsOnScreen, SaveOverwriteLoadDeleteAndCloseTheLibrary)
 {
     dismissWelcome();
     auto& overlay = editor->projectLibrary;
@@ -76,8 +73,7 @@ TEST_F (EditorProjectsOnScreen, SaveOverwriteLoadAndDeleteFromTheLibrary)
     EXPECT_EQ (editor->statusLabel.getText(), "Status: Project deleted - Ballad");
     ASSERT_EQ (overlay.getRows().size(), 1u);
 
-    ASSERT_TRUE (harness->focus (overlay));
-    harness->key (juce::KeyPress::escapeKey);
+    harness->clickOn (overlay.closeButton);
     EXPECT_FALSE (overlay.isVisible());
 }
 

@@ -9,12 +9,24 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+namespace
+{
+    /** JUCE's own apps install a handler that lets an X error pass, for a window another program destroyed
+        between two requests; a test process is no JUCE app, so without this Xlib's default handler would end
+        the whole process over another test's closed window. */
+    int letXErrorsPass (Display*, XErrorEvent*)
+    {
+        return 0;
+    }
+}
+
 void prepareDisplayForWindows()
 {
     static Display* keptOpen = nullptr;
     if (keptOpen != nullptr)
         return;
 
+    XSetErrorHandler (letXErrorsPass);
     keptOpen = XOpenDisplay (nullptr);
     if (keptOpen == nullptr)
         return;   // no display: windowed tests skip themselves
