@@ -13,6 +13,21 @@ namespace Keys = PortableProjectKeys;
 
 namespace
 {
+    /** The preset's ten arrangement flags, in the section's order. */
+    void copyPresetArrangement (const ChordPreset& preset, SectionMode::SectionData& section)
+    {
+        section.arrangeBassLegato = preset.bassLegato;
+        section.arrangeBodyLegato = preset.bodyLegato;
+        section.arrangeShimmerLegato = preset.shimmerLegato;
+        section.arrangeBassAddOctave = preset.bassAddOctave;
+        section.arrangeBassAddFifth = preset.bassAddFifth;
+        section.arrangeBodyAddRoot = preset.bodyAddRoot;
+        section.arrangeBodyAddFifth = preset.bodyAddFifth;
+        section.arrangeBodyWithShimmer = preset.bodyWithShimmer;
+        section.arrangeShimmerTopNoteEnabled = preset.shimmerTopNote;
+        section.arrangeShimmerColorNotesEnabled = preset.shimmerColorNotes;
+    }
+
     // JSON numbers may be fractional, huge or strings; only a value inside int's range is kept whole.
     int readInteger (const juce::var& value)
     {
@@ -29,16 +44,7 @@ namespace
         section.bassVoicing = preset.bassVoicing;
         section.bodyVoicing = preset.bodyVoicing;
         section.shimmerVoicing = preset.shimmerVoicing;
-        section.arrangeBassLegato = preset.bassLegato;
-        section.arrangeBodyLegato = preset.bodyLegato;
-        section.arrangeShimmerLegato = preset.shimmerLegato;
-        section.arrangeBassAddOctave = preset.bassAddOctave;
-        section.arrangeBassAddFifth = preset.bassAddFifth;
-        section.arrangeBodyAddRoot = preset.bodyAddRoot;
-        section.arrangeBodyAddFifth = preset.bodyAddFifth;
-        section.arrangeBodyWithShimmer = preset.bodyWithShimmer;
-        section.arrangeShimmerTopNoteEnabled = preset.shimmerTopNote;
-        section.arrangeShimmerColorNotesEnabled = preset.shimmerColorNotes;
+        copyPresetArrangement (preset, section);
         section.bassOctave = preset.bassOctave;
         section.bodyOctave = preset.bodyOctave;
         section.shimmerOctave = preset.shimmerOctave;
@@ -230,16 +236,7 @@ SectionMode::SectionData sectionFromPreset (const ChordPreset& preset)
     section.bodyVoicing = preset.bodyVoicing;
     section.shimmerVoicing = preset.shimmerVoicing;
 
-    section.arrangeBassLegato = preset.bassLegato;
-    section.arrangeBodyLegato = preset.bodyLegato;
-    section.arrangeShimmerLegato = preset.shimmerLegato;
-    section.arrangeBassAddOctave = preset.bassAddOctave;
-    section.arrangeBassAddFifth = preset.bassAddFifth;
-    section.arrangeBodyAddRoot = preset.bodyAddRoot;
-    section.arrangeBodyAddFifth = preset.bodyAddFifth;
-    section.arrangeBodyWithShimmer = preset.bodyWithShimmer;
-    section.arrangeShimmerTopNoteEnabled = preset.shimmerTopNote;
-    section.arrangeShimmerColorNotesEnabled = preset.shimmerColorNotes;
+    copyPresetArrangement (preset, section);
 
     section.bassOctave = juce::jlimit (minLayerOctave, maxLayerOctave, preset.bassOctave);
     section.bodyOctave = juce::jlimit (minLayerOctave, maxLayerOctave, preset.bodyOctave);
