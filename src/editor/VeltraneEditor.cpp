@@ -56,6 +56,7 @@ VeltraneEditor::VeltraneEditor (VeltraneProcessor& owner)
     buildWidgets();
     buildArrangementControls();
     buildHeaderAndDialogs();
+    buildChordEditing();
 
     ensureSectionSelection (true);
     applySyncModeToUi();
@@ -119,6 +120,7 @@ VeltraneEditor::VeltraneEditor (VeltraneProcessor& owner)
     });
 
     updateLayout();
+    progressionHistory.reset (makeProgressionSnapshot());
 }
 
 VeltraneEditor::~VeltraneEditor()
@@ -576,6 +578,7 @@ void VeltraneEditor::registerNamedComponents()
         { "sectionsLabel", &sectionsLabel }, { "sectionHoverLabel", &sectionHoverLabel },
         { "sectionSummaryLabel", &sectionSummaryLabel }, { "autoAdvanceButton", &autoAdvanceButton },
         { "displayMenu", displayMenu.get() }, { "themeButton", &displayMenu->getThemeButton() },
+        { "chordEditPopover", &chordEditPopover }, { "progressionStrip", &progressionStrip },
     };
 }
 

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "editing/ChordEditPopover.h"
+#include "editing/PianoRollComponent.h"
+#include "editing/ProgressionStripComponent.h"
 #include "editor/ArrangementKnob.h"
+#include "editor/ChordDraftHistory.h"
+#include "editor/ChordDraftPlacement.h"
+#include "editor/ProgressionHistory.h"
 #include "editor/AutoAdvanceButton.h"
 #include "editor/ConfirmationDialog.h"
 #include "editor/ContentWrapper.h"
@@ -235,6 +241,57 @@ public:
     std::function<void()> cancelChordEditingHook, sectionHistoryBaselineHook, sectionHistoryRecordHook;
 
     //==============================================================================
+    // Chord editing: the roll's gestures, the chord draft, both undo histories (VeltraneEditorChordEditing.cpp)
+
+    void buildChordEditing();
+    void refreshRollFromProcessor();
+    void chordPressed (int index, juce::Component* source, juce::Point<int> point);
+    void chordDragged (int index, juce::Component* source, juce::Point<int> point);
+    void chordReleased (int index, juce::Component* source, juce::Point<int> point);
+    void stopChordHold();
+    void previewHeldChord (int index);
+    void holdTimerFired();
+    void setChordHover (int index, int source);
+    void openChordEditor (int index);
+    void addChord();
+    void beginChordInsert (int index, bool before);
+    void removeChordFromDraft (int index);
+    void removeAllChordsFromDraft();
+    void beginChordDraft (const std::vector<ProgressionToken>& tokens, int position, const juce::String& chordText);
+    bool mergePendingChord (int position, const juce::String& chordText, std::vector<ProgressionToken>& tokens,
+                            int& placedAt) const;
+    void previewDraftEdit (int position, const juce::String& chordText);
+    bool commitPendingChord();
+    void refreshDraftPreview();
+    void clearChordEditState();
+    bool applyChordDraft (const juce::String& statusText);
+    void commitProgressionTokens (const std::vector<ProgressionToken>& tokens, const juce::String& statusText);
+    void discardChordDraft (bool restoreViews);
+    void cancelChordEditing();
+    void requestAbandonChordEdit (std::function<void()> action);
+    void updateCellLabels (const std::vector<ProgressionToken>& tokens);
+    /** True (after cancelling the edit) when the section or project an open edit began on has changed. */
+    bool dropEditOfAnotherSection();
+
+    ProgressionSnapshot makeProgressionSnapshot() const;
+    void applyProgressionSnapshot (const ProgressionSnapshot& snapshot);
+    void recordProgressionChange();
+    bool undoProgression();
+    bool redoProgression();
+    ChordDraftSnapshot makeChordDraftSnapshot() const;
+    void recordChordDraftChange();
+    void setChordDraftBaseline (const ChordDraftSnapshot& snapshot);
+    bool undoChordDraft();
+    bool redoChordDraft();
+    void applyChordDraftSnapshot (const ChordDraftSnapshot& snapshot);
+
+    bool isDraftActive() const noexcept { return chordDraftActive; }
+    const std::vector<ProgressionToken>& getDraftTokens() const noexcept { return draftTokens; }
+    const ProgressionHistory& getProgressionHistory() const noexcept { return progressionHistory; }
+    const ChordDraftHistory& getChordDraftHistory() const noexcept { return chordDraftHistory; }
+    bool isHoldPreviewing() const noexcept { return holdPreviewing; }
+
+    //==============================================================================
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -308,6 +365,9 @@ public:
     juce::TextButton followPlayingToggle { "Follow Playing" };
     std::unique_ptr<juce::DrawableButton> dragMidiButton;
     PianoRollViewport pianoRollViewport;
+    PianoRollComponent pianoRoll { &processor };
+    ProgressionStripComponent progressionStrip;
+    ChordEditPopover chordEditPopover;
     juce::Label statusLabel;
     DockTipLabel dockTipLabel;
     juce::TextButton helpButton { "?" };
@@ -366,6 +426,24 @@ private:
     double rollBars = 0.0;
     int hoveredChordIndex = -1;
     juce::String renameSectionName, scaleSectionName;
+
+    // The chord draft and the hold gesture (VeltraneEditorChordEditing.cpp)
+    std::vector<ProgressionToken> draftTokens;
+    bool draftDirty = false, draftEditing = false;
+    int draftEditedIndex = -1;
+    juce::String draftEditedText;
+    PendingInsert draftInsert;
+    CompiledProgression draftPreview;
+    int draftSectionIndex = -1;
+    juce::int64 draftProjectReplaced = 0;
+    int holdIndex = -1;
+    juce::Component* holdSource = nullptr;
+    juce::Point<int> holdPoint;
+    bool holdPressed = false, holdPreviewing = false, holdMoved = false;
+    int hoverSource = 0;
+    ProgressionHistory progressionHistory;
+    ChordDraftHistory chordDraftHistory;
+    bool applyingProgressionSnapshot = false, applyingChordDraftSnapshot = false;
     std::vector<std::pair<std::string, juce::Component*>> namedComponents;
     std::function<juce::uint32()> millisecondClock;
     std::function<double()> highResolutionClock;

@@ -18,11 +18,18 @@ bool VeltraneEditor::keyPressed (const juce::KeyPress& key)
         return false;
     }
 
-    const auto action = undoKeyAction (key, isFollower(), chordDraftActive);
+    // The undo keys always count as handled, so the host never sees an editor's Ctrl+Z.
+    switch (undoKeyAction (key, isFollower(), chordEditPopover.isVisible() && chordDraftActive))
+    {
+        case UndoKeyAction::notUndoKey:       return false;
+        case UndoKeyAction::ignore:           return true;
+        case UndoKeyAction::undoDraft:        undoChordDraft(); return true;
+        case UndoKeyAction::redoDraft:        redoChordDraft(); return true;
+        case UndoKeyAction::undoProgression:  undoProgression(); return true;
+        case UndoKeyAction::redoProgression:  redoProgression(); return true;
+    }
 
-    // The undo histories join with the chord-editing work; the keys are already claimed here, so the
-    // host never sees an editor's Ctrl+Z.
-    return action != UndoKeyAction::notUndoKey;
+    return true;
 }
 
 //==============================================================================

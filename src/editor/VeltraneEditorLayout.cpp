@@ -9,7 +9,7 @@ EditorLayoutInput VeltraneEditor::makeLayoutInput() const
     in.hasScaling = editorScaling != nullptr;
     in.scale = editorScaling != nullptr ? editorScaling->getScale() : 1.0;
     in.voiceTab = selectedVoiceTab;
-    in.popoverOpen = false;   // the chord edit popover joins with the chord-editing work
+    in.popoverOpen = chordEditPopover.isVisible();
     in.draftActive = chordDraftActive;
     in.follower = isFollower();
     in.tempoShown = bpmValueLabel.getText().isNotEmpty();
@@ -30,7 +30,7 @@ EditorLayoutInput VeltraneEditor::makeLayoutInput() const
 
     in.followToggleTextWidth = tavrin::stringWidth (tavrin::makeFont (11.5f), followPlayingToggle.getButtonText());
     in.rollBars = rollBars;
-    in.rollHeight = 0;
+    in.rollHeight = pianoRoll.getHeight();
     in.scrollBarThickness = pianoRollViewport.getScrollBarThickness();
 
     in.helpVisible = helpComponent.isVisible();
@@ -118,6 +118,10 @@ void VeltraneEditor::applyLayout (const EditorLayout& layout)
                           && ! (supportDialog != nullptr && supportDialog->isVisible()) && ! confirmationDialog.isVisible();
     contentWrapper.setPainted (painted);
     contentWrapper.repaint();
+
+    pianoRoll.setAddChordEnabled (layout.addChordEnabled);
+    progressionStrip.setMaxContentWidth (layout.stripMaxContentWidth);
+    fitRollIntoViewport();
 }
 
 void VeltraneEditor::updateStatusLineVisibility()
@@ -128,7 +132,19 @@ void VeltraneEditor::updateStatusLineVisibility()
 
 void VeltraneEditor::fitRollIntoViewport()
 {
-    // The piano roll joins with the chord-editing work; until then the viewport stays empty and only the
-    // title follows the chords of the section on view.
+    // The roll sizes its own height from its note range; it takes the viewport's width, less the scroll bar
+    // when it is taller than the viewport.
+    const auto viewHeight = pianoRollViewport.getHeight();
+
+    if (pianoRoll.getViewportHeight() != viewHeight)
+        pianoRoll.setViewportHeight (viewHeight);   // refits the range and calls back here
+
+    const auto scrolls = pianoRoll.getHeight() > viewHeight;
+    const auto width = juce::jmax (0, pianoRollViewport.getWidth() - (scrolls ? pianoRollViewport.getScrollBarThickness() : 0));
+
+    if (pianoRoll.getWidth() != width)
+        pianoRoll.setSize (width, pianoRoll.getHeight());
+
+    pianoRollViewport.setScrollBarsShown (scrolls, false, false, false);
     pianoRollTitle.setText ("Piano Roll | " + formatBarCount (rollBars), juce::dontSendNotification);
 }

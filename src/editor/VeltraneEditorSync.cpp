@@ -88,6 +88,10 @@ void VeltraneEditor::syncControlsFromProcessor (bool loadSelected)
     autoAdvanceButton.setToggleState (processor.isAutoAdvanceSelected(), juce::dontSendNotification);
     updateSectionRowText();
     applySyncModeToUi();
+
+    // An unguarded re-read of the processor starts the progression history afresh.
+    if (! applyingProgressionSnapshot)
+        progressionHistory.reset (makeProgressionSnapshot());
 }
 
 void VeltraneEditor::applySyncModeToUi()

@@ -26,9 +26,14 @@ void showComboText (juce::ComboBox& box, const juce::String& text)
 
 void VeltraneEditor::timerCallback (int timerId)
 {
+    if (timerId == holdTimer)
+    {
+        holdTimerFired();
+        return;
+    }
+
     if (timerId != refreshTimer)
     {
-        // The typing, hold and preview-step timers belong to chord editing; none of them is started yet.
         stopTimer (timerId);
         return;
     }
@@ -49,11 +54,16 @@ void VeltraneEditor::timerCallback (int timerId)
         setStatusLine ({ "Status: Updated by Tavrin MCP", StatusColour::info }, true);
     }
 
+    // An open chord edit belongs to the section it began on.
+    dropEditOfAnotherSection();
+
     const auto playing = processor.getPlaybackInfo().isPlaying;
     refreshStatus();
 
     if (! chordDraftActive)
     {
+        refreshRollFromProcessor();
+
         const auto events = processor.getChordEvents();
         double ticks = 0.0;
 
@@ -69,8 +79,10 @@ void VeltraneEditor::timerCallback (int timerId)
 
     updateShimmerControls();
 
-    if (isFollower() || hoveredChordIndex < 0)
+    if (isFollower() || pianoRoll.getHoveredIndex() < 0)
         pianoRollCaption.setText ({}, juce::dontSendNotification);
+    else
+        pianoRollCaption.setText (pianoRoll.getHoverText(), juce::dontSendNotification);
 
     juce::ignoreUnused (playing);
     tickSectionRow();

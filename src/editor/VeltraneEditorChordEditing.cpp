@@ -1,0 +1,771 @@
+#include "editor/VeltraneEditor.h"
+
+#include "editing/TickLength.h"
+#include "editor/CellLabels.h"
+#include "editor/DefaultChordToken.h"
+
+#include <cmath>
+
+namespace
+{
+
+/** A token the chord edit popover can express: a chord that is not a rest. */
+bool isEditableChord (const ProgressionToken& token)
+{
+    return token.isChord && ! token.isRest;
+}
+
+} // namespace
+
+//==============================================================================
+void VeltraneEditor::buildChordEditing()
+{
+    pianoRollViewport.setViewedComponent (&pianoRoll, false);
+    addChildComponent (progressionStrip);
+    addChildComponent (chordEditPopover);
+
+    pianoRoll.onLayoutChanged = [this] { fitRollIntoViewport(); };
+    pianoRoll.onChordPressed = [this] (int i, juce::Component* c, juce::Point<int> p) { chordPressed (i, c, p); };
+    pianoRoll.onChordDragged = [this] (int i, juce::Component* c, juce::Point<int> p) { chordDragged (i, c, p); };
+    pianoRoll.onChordReleased = [this] (int i, juce::Component* c, juce::Point<int> p) { chordReleased (i, c, p); };
+    pianoRoll.onHoverChanged = [this] (int i) { setChordHover (i, 1); };
+    pianoRoll.onEmptyRollClicked = [this] { addChord(); };
+    pianoRoll.onAddChordClicked = [this] { addChord(); };
+    pianoRoll.onAddChordHoverChanged = [this] (bool hovered)
+    {
+        pianoRoll.setAddChordHovered (hovered);
+        pianoRoll.repaint();
+
+        if (hovered)
+            dockTipLabel.setText ("Add chord at end", juce::dontSendNotification);
+        else if (dockTipLabel.getText() == "Add chord at end")
+            dockTipLabel.setText ({}, juce::dontSendNotification);
+
+        updateStatusLineVisibility();
+    };
+
+    // The strip stays hidden and never calls these; they are wired so it would act as the roll does.
+    progressionStrip.onChordPressed = pianoRoll.onChordPressed;
+    progressionStrip.onChordDragged = pianoRoll.onChordDragged;
+    progressionStrip.onChordReleased = pianoRoll.onChordReleased;
+    progressionStrip.onHoverChanged = [this] (int i) { setChordHover (i, 2); };
+    progressionStrip.onChordActivated = [this] (int i) { openChordEditor (i); };
+    progressionStrip.onEmptyStripClicked = [this] { addChord(); };
+
+    chordEditPopover.onApply = [this] (int, const juce::String&)
+    {
+        applyChordDraft ("Status: Chord updated");
+        chordEditPopover.setVisible (false);
+        modalScrim.setVisible (false);
+        progressionStrip.setSelectedIndex (-1);
+        pianoRoll.setSelectedIndex (-1);
+        setChordHover (-1, 0);
+        updateLayout();
+    };
+    chordEditPopover.onCancel = [this]
+    {
+        discardChordDraft (true);
+        chordEditPopover.setVisible (false);
+        modalScrim.setVisible (false);
+        setStatusLine ({ "Status: Chord edit cancelled", StatusColour::neutral }, true);
+        updateLayout();
+    };
+    chordEditPopover.onDraftChanged = [this] (int index, const juce::String& text) { previewDraftEdit (index, text); };
+    chordEditPopover.onInsertBeside = [this] (int index, bool before) { beginChordInsert (index, before); };
+    chordEditPopover.onRemove = [this] (int index) { removeChordFromDraft (index); };
+    chordEditPopover.onHoldStart = [this]
+    {
+        if (! isFollower() && draftEditedIndex >= 0)
+            previewHeldChord (draftEditedIndex);
+    };
+    chordEditPopover.onHoldEnd = [this] { processor.stopPreview(); };
+    chordEditPopover.onUndoRedo = [this] (bool redo)
+    {
+        if (isFollower())
+            return;
+
+        if (redo)
+            redoChordDraft();
+        else
+            undoChordDraft();
+    };
+    chordEditPopover.onLayoutChanged = [this] { updateLayout(); };
+}
+
+void VeltraneEditor::refreshRollFromProcessor()
+{
+    const auto events = processor.getChordEvents();
+    pianoRoll.setChordEvents (events);
+    progressionStrip.setChordSpans (events);
+}
+
+//==============================================================================
+// Hold and tap
+
+void VeltraneEditor::chordPressed (int index, juce::Component* source, juce::Point<int> point)
+{
+    if (isFollower() || index < 0)
+        return;
+
+    stopChordHold();
+    holdPoint = point;
+    holdIndex = index;
+    holdSource = source;
+    holdPressed = true;
+    holdPreviewing = false;
+    holdMoved = false;
+    progressionStrip.setSelectedIndex (index);
+    setChordHover (index, 1);
+    startTimer (holdTimer, 250);
+}
+
+void VeltraneEditor::chordDragged (int, juce::Component* source, juce::Point<int> point)
+{
+    if (isFollower() || ! holdPressed || source != holdSource)
+        return;
+
+    if ((int) holdPoint.getDistanceFrom (point) > 5)
+    {
+        holdMoved = true;
+
+        // A preview already sounding goes on until release.
+        if (! holdPreviewing)
+            stopTimer (holdTimer);
+    }
+}
+
+void VeltraneEditor::chordReleased (int, juce::Component* source, juce::Point<int>)
+{
+    if (isFollower() || ! holdPressed || source != holdSource || holdPreviewing || holdMoved)
+    {
+        stopChordHold();
+        return;
+    }
+
+    const auto tapped = holdIndex;
+    stopChordHold();
+    openChordEditor (tapped);
+}
+
+void VeltraneEditor::stopChordHold()
+{
+    stopTimer (holdTimer);
+
+    if (holdPreviewing)
+        processor.stopPreview();
+
+    holdIndex = -1;
+    holdSource = nullptr;
+    holdPressed = holdPreviewing = holdMoved = false;
+}
+
+void VeltraneEditor::holdTimerFired()
+{
+    stopTimer (holdTimer);
+
+    if (isFollower())
+    {
+        stopChordHold();
+        return;
+    }
+
+    if (holdPressed && ! holdMoved && holdIndex >= 0)
+    {
+        holdPreviewing = true;
+        previewHeldChord (holdIndex);
+    }
+}
+
+void VeltraneEditor::previewHeldChord (int index)
+{
+    progressionStrip.setSelectedIndex (index);
+    setChordHover (index, hoverSource);
+
+    if (chordDraftActive)
+    {
+        const auto& events = draftPreview.events;
+
+        if (index >= 0 && index < (int) events.size() && index < (int) draftPreview.layers.size()
+            && events[(size_t) index].valid)
+            processor.previewLayerNotes (draftPreview.layers[(size_t) index], 100);
+        else
+            processor.stopPreview();
+
+        return;
+    }
+
+    const auto events = processor.getChordEvents();
+
+    if (index >= 0 && index < (int) events.size() && events[(size_t) index].valid)
+        processor.previewChord (index, 100);
+    else
+        processor.stopPreview();
+}
+
+void VeltraneEditor::setChordHover (int index, int source)
+{
+    hoverSource = index < 0 ? 0 : source;
+    hoveredChordIndex = index;
+
+    if (pianoRoll.getHoveredIndex() != index)
+    {
+        pianoRoll.setHoveredIndex (index);
+        pianoRoll.repaint();
+    }
+
+    progressionStrip.setHoveredIndex (index);
+
+    if (isFollower())
+        return;
+
+    static const juce::String tip ("Click to edit; hold to preview");
+
+    if (index >= 0)
+        dockTipLabel.setText (tip, juce::dontSendNotification);
+    else if (dockTipLabel.getText() == tip)
+        dockTipLabel.setText ({}, juce::dontSendNotification);
+
+    pianoRollCaption.setText (index >= 0 ? pianoRoll.getHoverText() : juce::String(), juce::dontSendNotification);
+    updateStatusLineVisibility();
+}
+
+//==============================================================================
+// Opening and editing
+
+void VeltraneEditor::openChordEditor (int index)
+{
+    if (isFollower())
+        return;
+
+    if (chordDraftActive && draftEditing && ! draftInsert.isPending() && index == draftEditedIndex)
+        return;
+
+    if (chordDraftActive)
+        commitPendingChord();
+
+    draftInsert = {};
+    const auto tokens = chordDraftActive ? draftTokens : tokenizeProgression (processor.getProgression());
+
+    if (index < 0 || index >= (int) tokens.size())
+        return;
+
+    const auto& token = tokens[(size_t) index];
+
+    if (! isEditableChord (token))
+    {
+        // Rests and words the popover cannot express are edited as text.
+        progressionEditor.setText (chordDraftActive ? joinProgressionTokens (tokens) : processor.getProgression(), false);
+        progressionPanel.setVisible (true);
+        setStatusLine ({ "Status: Opened text editor for advanced chord syntax", StatusColour::neutral }, true);
+        updateLayout();
+        return;
+    }
+
+    progressionStrip.setSelectedIndex (index);
+    chordEditPopover.setKey (processor.getCurrentRootKey(), processor.getCurrentScaleName());
+    chordEditPopover.setSuggestionContext (tokens, index, true, {});
+    chordEditPopover.openForChord (index, token, false);
+    chordEditPopover.setVisible (true);
+    beginChordDraft (tokens, index, token.text);
+    updateLayout();
+}
+
+void VeltraneEditor::addChord()
+{
+    if (isFollower())
+        return;
+
+    if (chordDraftActive)
+        commitPendingChord();
+
+    draftInsert = {};
+    const auto token = makeDefaultChordToken (processor.getCurrentRootKey(), processor.getCurrentScaleName());
+    const auto tokens = chordDraftActive ? draftTokens : tokenizeProgression (processor.getProgression());
+    const auto n = (int) tokens.size();
+    progressionStrip.setSelectedIndex (n);
+    chordEditPopover.setKey (processor.getCurrentRootKey(), processor.getCurrentScaleName());
+    chordEditPopover.setSuggestionContext (tokens, n, false, {});
+    chordEditPopover.openForChord (n, token, false);
+    chordEditPopover.setVisible (true);
+    beginChordDraft (tokens, n, token.text);
+    updateLayout();
+}
+
+void VeltraneEditor::beginChordInsert (int index, bool before)
+{
+    if (isFollower())
+        return;
+
+    if (chordDraftActive)
+        commitPendingChord();
+
+    const auto tokens = chordDraftActive ? draftTokens : tokenizeProgression (processor.getProgression());
+
+    if (index < 0 || index >= (int) tokens.size())
+    {
+        addChord();
+        return;
+    }
+
+    draftInsert = { index, before };
+    const auto token = makeDefaultChordToken (processor.getCurrentRootKey(), processor.getCurrentScaleName());
+    progressionStrip.setSelectedIndex (index);
+    chordEditPopover.setKey (processor.getCurrentRootKey(), processor.getCurrentScaleName());
+    chordEditPopover.setSuggestionContext (tokens, before ? index : index + 1, false, {});
+    chordEditPopover.openForChord (index, token, true);
+    chordEditPopover.setVisible (true);
+    beginChordDraft (tokens, index, token.text);
+    updateLayout();
+}
+
+void VeltraneEditor::removeChordFromDraft (int index)
+{
+    if (! chordDraftActive || isFollower())
+        return;
+
+    commitPendingChord();
+    auto tokens = draftTokens;
+
+    if (index >= 0 && index < (int) tokens.size())
+        tokens.erase (tokens.begin() + index);
+
+    draftTokens = std::move (tokens);
+    draftEditing = false;
+    draftDirty = true;
+    draftInsert = {};
+    refreshDraftPreview();
+    clearChordEditState();
+    recordChordDraftChange();
+    showStatusMessage ("Status: Chord removed from draft");
+    updateLayout();
+}
+
+void VeltraneEditor::removeAllChordsFromDraft()
+{
+    if (! chordDraftActive || isFollower())
+        return;
+
+    draftTokens.clear();
+    draftEditing = false;
+    draftDirty = true;
+    draftInsert = {};
+    refreshDraftPreview();
+    clearChordEditState();
+    recordChordDraftChange();
+    showStatusMessage ("Status: All chords removed from draft");
+    updateLayout();
+}
+
+//==============================================================================
+// The draft
+
+void VeltraneEditor::beginChordDraft (const std::vector<ProgressionToken>& tokens, int position,
+                                      const juce::String& chordText)
+{
+    if (! chordDraftActive)
+    {
+        // Remember where the draft belongs: it may only ever be written back there.
+        draftSectionIndex = getSelectedSectionIndex();
+        draftProjectReplaced = processor.getProjectReplacedCount();
+    }
+
+    if (! chordDraftHistory.hasBaseline())
+        setChordDraftBaseline ({ joinProgressionTokens (tokens), -1, false });
+
+    draftTokens = tokens;
+    draftEditedText = chordText;
+    draftEditedIndex = position;
+    chordDraftActive = true;
+    draftEditing = true;
+    previewDraftEdit (position, chordText);
+}
+
+bool VeltraneEditor::mergePendingChord (int position, const juce::String& chordText,
+                                        std::vector<ProgressionToken>& tokens, int& placedAt) const
+{
+    tokens = draftTokens;
+    return placeChordToken (tokens, position, parseProgressionToken (chordText), draftInsert, placedAt);
+}
+
+void VeltraneEditor::previewDraftEdit (int position, const juce::String& chordText)
+{
+    if (isFollower() || ! chordDraftActive || ! draftEditing)
+        return;
+
+    std::vector<ProgressionToken> merged;
+    int placedAt = -1;
+
+    if (! mergePendingChord (position, chordText, merged, placedAt))
+        return;
+
+    draftPreview = processor.compileProgressionNow (upperCaseTickLengths (joinProgressionTokens (merged)));
+    pianoRoll.setDraftChords (draftPreview);
+    updateCellLabels (merged);
+    draftEditedIndex = placedAt;
+    pianoRoll.setSelectedIndex (placedAt);
+    progressionStrip.setTokens (merged);
+    progressionStrip.setChordSpans (draftPreview);
+    progressionStrip.setSelectedIndex (placedAt);
+    setChordHover (placedAt < (int) draftPreview.events.size() ? placedAt : -1, 2);
+    recordChordDraftChange();
+}
+
+bool VeltraneEditor::commitPendingChord()
+{
+    if (isFollower() || ! chordDraftActive || ! draftEditing)
+        return false;
+
+    const auto text = chordEditPopover.hasChordSelected() ? chordEditPopover.getChordText() : juce::String();
+    auto tokens = draftTokens;
+    int placedAt = -1;
+
+    if (! placeChordToken (tokens, chordEditPopover.getChordIndex(), parseProgressionToken (text), draftInsert, placedAt))
+        return false;
+
+    draftInsert = {};
+    draftTokens = std::move (tokens);
+    draftEditedText = text;
+    draftEditedIndex = placedAt;
+    draftEditing = false;
+    draftDirty = true;
+    refreshDraftPreview();
+    progressionStrip.setSelectedIndex (-1);
+    pianoRoll.setSelectedIndex (-1);
+    setChordHover (-1, 0);
+    return true;
+}
+
+void VeltraneEditor::refreshDraftPreview()
+{
+    draftPreview = processor.compileProgressionNow (upperCaseTickLengths (joinProgressionTokens (draftTokens)));
+    pianoRoll.setDraftChords (draftPreview);
+    updateCellLabels (draftTokens);
+    progressionStrip.setTokens (draftTokens);
+    progressionStrip.setChordSpans (draftPreview);
+}
+
+void VeltraneEditor::clearChordEditState()
+{
+    draftEditing = false;
+    draftEditedIndex = -1;
+    draftEditedText = {};
+    draftInsert = {};
+    progressionStrip.setSelectedIndex (-1);
+    pianoRoll.setSelectedIndex (-1);
+    setChordHover (-1, 0);
+    chordEditPopover.openWithoutChord();
+}
+
+bool VeltraneEditor::applyChordDraft (const juce::String& statusText)
+{
+    if (isFollower() || ! chordDraftActive)
+        return false;
+
+    if (dropEditOfAnotherSection())
+        return false;
+
+    commitPendingChord();
+
+    if (! draftDirty)
+    {
+        discardChordDraft (false);
+        return false;
+    }
+
+    commitProgressionTokens (std::vector<ProgressionToken> (draftTokens), statusText);
+    return true;
+}
+
+void VeltraneEditor::commitProgressionTokens (const std::vector<ProgressionToken>& tokens, const juce::String& statusText)
+{
+    if (isFollower())
+        return;
+
+    discardChordDraft (false);
+    const auto text = upperCaseTickLengths (joinProgressionTokens (tokens));
+    progressionEditor.setText (text, false);
+    processor.setProgression (text);
+    progressionStrip.setTokens (tokenizeProgression (text));
+    refreshRollFromProcessor();
+    updateCellLabels (tokenizeProgression (text));
+    storeWorkspaceIntoSelectedSection();
+    recordProgressionChange();
+    chordEditPopover.setVisible (false);
+    modalScrim.setVisible (false);
+    showStatusMessage (statusText);
+}
+
+void VeltraneEditor::discardChordDraft (bool restoreViews)
+{
+    const auto wasActive = chordDraftActive;
+    chordDraftActive = draftEditing = draftDirty = false;
+    draftTokens.clear();
+    draftEditedText = {};
+    draftPreview = {};
+    draftEditedIndex = -1;
+    draftSectionIndex = -1;
+    chordDraftHistory.clear();
+    pianoRoll.setSelectedIndex (-1);
+
+    if (restoreViews)
+    {
+        draftInsert = {};
+
+        if (wasActive)
+        {
+            const auto text = processor.getProgression();
+            progressionStrip.setTokens (tokenizeProgression (text));
+            updateCellLabels (tokenizeProgression (text));
+            pianoRoll.setChordEvents (processor.getChordEvents());
+            progressionStrip.setChordSpans (processor.getChordEvents());
+            setChordHover (-1, 0);
+        }
+    }
+
+    pianoRoll.repaint();
+}
+
+void VeltraneEditor::cancelChordEditing()
+{
+    stopChordHold();
+    processor.stopPreview();
+    progressionPanel.setVisible (false);
+    chordEditPopover.setVisible (false);
+    modalScrim.setVisible (false);
+    discardChordDraft (true);
+    progressionStrip.setSelectedIndex (-1);
+    pianoRoll.setSelectedIndex (-1);
+    setChordHover (-1, 0);
+}
+
+void VeltraneEditor::requestAbandonChordEdit (std::function<void()> action)
+{
+    if (! progressionPanel.isVisible() && ! chordEditPopover.isVisible() && ! chordDraftActive)
+    {
+        if (action)
+            action();
+
+        return;
+    }
+
+    confirmationDialog.onConfirm = [safe = juce::Component::SafePointer<VeltraneEditor> (this), action]
+    {
+        if (safe == nullptr)
+            return;
+
+        safe->cancelChordEditing();
+
+        if (action)
+            action();
+
+        safe->updateLayout();
+    };
+    confirmationDialog.setTitle ("Abandon Chord Edit");
+    confirmationDialog.setMessage ("Opening this dialog will abandon your current chord editor changes.");
+    confirmationDialog.confirmButton.setButtonText ("Abandon");
+    confirmationDialog.setVisible (true);
+    updateLayout();
+}
+
+bool VeltraneEditor::dropEditOfAnotherSection()
+{
+    if (! chordDraftActive)
+        return false;
+
+    if (draftSectionIndex == getSelectedSectionIndex() && draftProjectReplaced == processor.getProjectReplacedCount())
+        return false;
+
+    // The song moved to another section (auto-advance, a linked leader, an outside project) under the open
+    // edit: writing it now would put one section's chords into another.
+    cancelChordEditing();
+    setStatusLine ({ "Status: Chord edit cancelled", StatusColour::neutral }, true);
+    updateLayout();
+    return true;
+}
+
+void VeltraneEditor::updateCellLabels (const std::vector<ProgressionToken>& tokens)
+{
+    pianoRoll.setCellLabels (buildCellLabels (tokens, processor.getCurrentRootKey(), processor.getCurrentScaleName()));
+    pianoRoll.repaint();
+}
+
+//==============================================================================
+// The progression history
+
+ProgressionSnapshot VeltraneEditor::makeProgressionSnapshot() const
+{
+    ProgressionSnapshot snapshot;
+    snapshot.sections = processor.getSections();
+    snapshot.selectedIndex = processor.getSelectedSectionIndex();
+
+    if (snapshot.selectedIndex >= 0 && snapshot.selectedIndex < (int) snapshot.sections.size())
+    {
+        auto workspace = processor.getWorkspaceSection();
+        workspace.name = snapshot.sections[(size_t) snapshot.selectedIndex].name;
+        workspace.progression = progressionToCanonicalText (workspace.progression);
+        snapshot.sections[(size_t) snapshot.selectedIndex] = workspace;
+    }
+
+    return snapshot;
+}
+
+void VeltraneEditor::applyProgressionSnapshot (const ProgressionSnapshot& snapshot)
+{
+    const auto previous = applyingProgressionSnapshot;
+    applyingProgressionSnapshot = true;
+    stopTimer (typingTimer);
+    discardChordDraft (false);
+
+    auto sections = snapshot.sections;
+
+    for (auto& section : sections)
+        if (! section.ownScale)
+        {
+            section.rootKey = processor.getSongRootKey();
+            section.scale = processor.getSongScaleName();
+        }
+
+    const auto count = (int) sections.size();
+    const auto selection = count == 0 ? -1 : juce::jlimit (0, count - 1, snapshot.selectedIndex);
+    processor.replaceSections (sections, selection, true);
+    syncControlsFromProcessor (selection >= 0);
+    refreshRollFromProcessor();
+    applyingProgressionSnapshot = previous;
+}
+
+void VeltraneEditor::recordProgressionChange()
+{
+    if (! applyingProgressionSnapshot)
+        progressionHistory.record (makeProgressionSnapshot());
+}
+
+bool VeltraneEditor::undoProgression()
+{
+    ProgressionSnapshot restored;
+
+    if (! progressionHistory.undo (makeProgressionSnapshot(), restored))
+        return false;
+
+    applyProgressionSnapshot (restored);
+    progressionHistory.setBaseline (restored);
+    showStatusMessage ("Status: Progression undone");
+    return true;
+}
+
+bool VeltraneEditor::redoProgression()
+{
+    ProgressionSnapshot restored;
+
+    if (! progressionHistory.redo (makeProgressionSnapshot(), restored))
+        return false;
+
+    applyProgressionSnapshot (restored);
+    progressionHistory.setBaseline (restored);
+    showStatusMessage ("Status: Progression redone");
+    return true;
+}
+
+//==============================================================================
+// The chord draft history
+
+ChordDraftSnapshot VeltraneEditor::makeChordDraftSnapshot() const
+{
+    auto tokens = chordDraftActive ? draftTokens : tokenizeProgression (processor.getProgression());
+    int placedAt = -1;
+
+    if (chordDraftActive && draftEditing && chordEditPopover.isVisible())
+    {
+        const auto text = chordEditPopover.hasChordSelected() ? chordEditPopover.getChordText() : juce::String();
+
+        if (text.isNotEmpty()
+            && ! placeChordToken (tokens, chordEditPopover.getChordIndex(), parseProgressionToken (text), draftInsert, placedAt))
+            placedAt = -1;
+    }
+
+    ChordDraftSnapshot snapshot;
+    snapshot.editing = placedAt >= 0 && placedAt < (int) tokens.size();
+    snapshot.editedIndex = snapshot.editing ? placedAt : -1;
+    snapshot.text = joinProgressionTokens (tokens);
+    return snapshot;
+}
+
+void VeltraneEditor::recordChordDraftChange()
+{
+    if (applyingChordDraftSnapshot || ! chordDraftActive)
+        return;
+
+    const auto snapshot = makeChordDraftSnapshot();
+
+    if (! chordDraftHistory.hasBaseline())
+        setChordDraftBaseline (snapshot);
+    else
+        chordDraftHistory.record (snapshot);
+}
+
+void VeltraneEditor::setChordDraftBaseline (const ChordDraftSnapshot& snapshot)
+{
+    chordDraftHistory.reset (snapshot);
+}
+
+bool VeltraneEditor::undoChordDraft()
+{
+    ChordDraftSnapshot restored;
+
+    if (! chordDraftActive || ! chordDraftHistory.undo (makeChordDraftSnapshot(), restored))
+        return false;
+
+    applyChordDraftSnapshot (restored);
+    chordDraftHistory.setBaseline (makeChordDraftSnapshot());
+    showStatusMessage ("Status: Chord edit undone");
+    return true;
+}
+
+bool VeltraneEditor::redoChordDraft()
+{
+    ChordDraftSnapshot restored;
+
+    if (! chordDraftActive || ! chordDraftHistory.redo (makeChordDraftSnapshot(), restored))
+        return false;
+
+    applyChordDraftSnapshot (restored);
+    chordDraftHistory.setBaseline (makeChordDraftSnapshot());
+    showStatusMessage ("Status: Chord edit redone");
+    return true;
+}
+
+void VeltraneEditor::applyChordDraftSnapshot (const ChordDraftSnapshot& snapshot)
+{
+    const auto previous = applyingChordDraftSnapshot;
+    applyingChordDraftSnapshot = true;
+    draftTokens = tokenizeProgression (snapshot.text);
+    chordDraftActive = true;
+    draftDirty = true;
+    draftInsert = {};
+
+    const auto index = snapshot.editedIndex;
+
+    if (snapshot.editing && index >= 0 && index < (int) draftTokens.size() && isEditableChord (draftTokens[(size_t) index]))
+    {
+        const auto& token = draftTokens[(size_t) index];
+        draftEditing = true;
+        draftEditedIndex = index;
+        draftEditedText = token.text;
+        chordEditPopover.setKey (processor.getCurrentRootKey(), processor.getCurrentScaleName());
+        chordEditPopover.setSuggestionContext (draftTokens, index, true, {});
+        chordEditPopover.openForChord (index, token, false);
+
+        if (! isFollower())
+            previewDraftEdit (index, token.text);
+    }
+    else
+    {
+        draftEditing = false;
+        draftEditedIndex = -1;
+        draftEditedText = {};
+        refreshDraftPreview();
+        clearChordEditState();
+    }
+
+    updateLayout();
+    applyingChordDraftSnapshot = previous;
+}
