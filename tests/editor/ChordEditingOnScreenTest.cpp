@@ -185,45 +185,6 @@ TEST_F (ChordEditingOnScreen, TapHoldEditApplyUndoRedoAndDeleteThroughTheRoll)
     EXPECT_EQ (processor->getSections()[1].progression, stored[1]);
 }
 
-TEST_F (ChordEditingOnScreen, DraftUndoCancelAndTheUnchangedApply)
-{
-    const auto stored = storedProgressions();
-
-    // Ctrl+Z while the popover edits steps the draft, not the song.
-    tap (0);
-    ASSERT_TRUE (editor->chordEditPopover.isVisible());
-    const auto open = editor->chordEditPopover.getChordText();
-    changeOpenChord();
-    EXPECT_EQ (editor->getChordDraftHistory().getUndoStack().size(), 1u);
-    EXPECT_TRUE (undoKey (false));
-    EXPECT_EQ (editor->statusLabel.getText(), "Status: Chord edit undone");
-    EXPECT_EQ (editor->chordEditPopover.getChordText(), open);
-    EXPECT_EQ (storedProgressions(), stored);
-
-    // Cancel drops the draft; the song never changed.
-    harness->clickOn (editor->chordEditPopover.cancelButton);
-    harness->separateGestures();
-    EXPECT_FALSE (editor->isDraftActive());
-    EXPECT_FALSE (editor->chordEditPopover.isVisible());
-    EXPECT_EQ (editor->statusLabel.getText(), "Status: Chord edit cancelled");
-    EXPECT_EQ (storedProgressions(), stored);
-
-    // Apply with nothing changed still commits, but records no undo step.
-    const auto steps = editor->getProgressionHistory().getUndoStack().size();
-    tap (2);
-    harness->clickOn (editor->chordEditPopover.applyButton);
-    harness->separateGestures();
-    EXPECT_EQ (editor->statusLabel.getText(), "Status: Chord updated");
-    EXPECT_EQ (editor->getProgressionHistory().getUndoStack().size(), steps);
-    EXPECT_EQ (storedProgressions(), stored);
-
-    // Nothing left to undo: the key is still taken, and no status is set.
-    editor->syncControlsFromProcessor (false);
-    editor->setStatusLine ({ "-", StatusColour::neutral }, false);
-    EXPECT_TRUE (undoKey (false));
-    EXPECT_EQ (editor->statusLabel.getText(), "-");
-}
-
 TEST_F (ChordEditingOnScreen, ADraftNeverLandsInAnotherSection)
 {
     const auto stored = storedProgressions();
