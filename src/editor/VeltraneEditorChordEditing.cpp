@@ -365,7 +365,8 @@ void VeltraneEditor::beginChordDraft (const std::vector<ProgressionToken>& token
     if (! chordDraftActive)
     {
         // Remember where the draft belongs: it may only ever be written back there.
-        draftSectionIndex = getSelectedSectionIndex();
+        // The processor's selection is where the draft would be written; the row may lag behind it.
+        draftSectionIndex = processor.getSelectedSectionIndex();
         draftProjectReplaced = processor.getProjectReplacedCount();
     }
 
@@ -572,7 +573,8 @@ bool VeltraneEditor::dropEditOfAnotherSection()
     if (! chordDraftActive)
         return false;
 
-    if (draftSectionIndex == getSelectedSectionIndex() && draftProjectReplaced == processor.getProjectReplacedCount())
+    if (draftSectionIndex == processor.getSelectedSectionIndex() && draftSectionIndex == getSelectedSectionIndex()
+        && draftProjectReplaced == processor.getProjectReplacedCount())
         return false;
 
     // The song moved to another section (auto-advance, a linked leader, an outside project) under the open
