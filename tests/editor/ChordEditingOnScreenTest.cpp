@@ -1,6 +1,7 @@
 #include "editor/EditorTestSupport.h"
 
 #include "harmony/ProgressionTokens.h"
+#include "processor/ProcessorTestSupport.h"
 
 namespace
 {
@@ -17,6 +18,9 @@ protected:
 
         dismissWelcome();
 
+        // Status texts are transient; a stopped clock keeps them readable however slowly the test runs.
+        editor->setClocksForTests ([] { return (juce::uint32) 1000; }, nullptr);
+
         SectionList sections;
         auto first = processor->getWorkspaceSection();
         first.name = "Verse";
@@ -28,8 +32,16 @@ protected:
         sections.add (second);
         processor->replaceSections (sections, 0, true);
         editor->syncControlsFromProcessor (true);
+        showCompiledSection();
+    }
+
+    /** The roll draws the compiled bank, which the generation thread installs later: wait for the bank of
+        the newest change, then tick so the roll shows its columns. */
+    void showCompiledSection()
+    {
+        ASSERT_TRUE (ProcessorTestSupport::bankIsCurrent (*processor));
         tick();
-        ComponentHarness::pump (30);
+        ComponentHarness::pump (20);
     }
 
     /** A point inside chord `index` of the roll, in the roll's coordinates. */
@@ -63,6 +75,7 @@ protected:
 
     void tap (int index)
     {
+        showCompiledSection();
         harness->click (chordPoint (index), &editor->pianoRoll);
         harness->separateGestures();
         ComponentHarness::pump (20);
@@ -88,7 +101,7 @@ protected:
 
     bool undoKey (bool redo)
     {
-        editor->grabKeyboardFocus();
+        EXPECT_TRUE (harness->focus (*editor));
         const auto mods = redo ? juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier)
                                : juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
         return harness->key ('Z', mods, redo ? 'Z' : 'z');
@@ -125,6 +138,7 @@ TEST_F (ChordEditingOnScreen, TapHoldEditApplyUndoRedoAndDeleteThroughTheRoll)
     ASSERT_EQ (chordAt (0, 1), "Am");
 
     // Hold: a press kept 250 ms plays the chord, and its release opens nothing.
+    showCompiledSection();
     harness->press (chordPoint (2), &editor->pianoRoll);
     editor->timerCallback (VeltraneEditor::holdTimer);
     EXPECT_TRUE (editor->isHoldPreviewing());
@@ -185,6 +199,46 @@ TEST_F (ChordEditingOnScreen, TapHoldEditApplyUndoRedoAndDeleteThroughTheRoll)
     EXPECT_EQ (processor->getSections()[1].progression, stored[1]);
 }
 
+TEST_F (ChordEditingOnScreen, DraftUndoCancelAndTheUnchangedApply)
+{
+    const auto stored = storedProgressions();
+
+    // Ctrl+Z while the popover edits steps the draft, not the song.
+    tap (0);
+    ASSERT_TRUE (editor->chordEditPopover.isVisible());
+    const auto open = editor->chordEditPopover.getChordText();
+    changeOpenChord();
+    EXPECT_EQ (editor->getChordDraftHistory().getUndoStack().size(), 1u);
+    EXPECT_TRUE (undoKey (false));
+    EXPECT_EQ (editor->statusLabel.getText(), "Status: Chord edit undone");
+    EXPECT_EQ (editor->chordEditPopover.getChordText(), open);
+    EXPECT_EQ (storedProgressions(), stored);
+
+    // Cancel drops the draft; the song never changed.
+    harness->clickOn (editor->chordEditPopover.cancelButton);
+    harness->separateGestures();
+    EXPECT_FALSE (editor->isDraftActive());
+    EXPECT_FALSE (editor->chordEditPopover.isVisible());
+    EXPECT_EQ (editor->statusLabel.getText(), "Status: Chord edit cancelled");
+    EXPECT_EQ (storedProgressions(), stored);
+
+    // Apply with nothing changed still commits, but records no undo step.
+    const auto steps = editor->getProgressionHistory().getUndoStack().size();
+    tap (2);
+    ASSERT_TRUE (editor->chordEditPopover.isVisible());
+    harness->clickOn (editor->chordEditPopover.applyButton);
+    harness->separateGestures();
+    EXPECT_EQ (editor->statusLabel.getText(), "Status: Chord updated");
+    EXPECT_EQ (editor->getProgressionHistory().getUndoStack().size(), steps);
+    EXPECT_EQ (storedProgressions(), stored);
+
+    // Nothing left to undo: the key is still taken, and no status is set.
+    editor->syncControlsFromProcessor (false);
+    editor->setStatusLine ({ "-", StatusColour::neutral }, false);
+    EXPECT_TRUE (undoKey (false));
+    EXPECT_EQ (editor->statusLabel.getText(), "-");
+}
+
 TEST_F (ChordEditingOnScreen, ADraftNeverLandsInAnotherSection)
 {
     const auto stored = storedProgressions();
@@ -222,7 +276,7 @@ TEST_F (ChordEditingOnScreen, AFollowerEditsNothing)
 {
     processor->setSyncMode (2);
     editor->syncControlsFromProcessor (false);
-    tick();
+    showCompiledSection();
     const auto stored = storedProgressions();
 
     harness->click (chordPoint (1), &editor->pianoRoll);
