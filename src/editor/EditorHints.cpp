@@ -71,12 +71,4 @@ juce::String outputDescription (const std::string& pill, bool hasShimmerNotes)
     return {};
 }
 
-juce::String clipHint (const juce::String& layer, bool hasShimmerNotes)
-{
-    if (layer == "Shimmer" && ! hasShimmerNotes)
-        return "Shimmer MIDI clip is unavailable for this progression";
-
-    return "Drag " + layer + " MIDI clip | Right-click: copy or save";
-}
-
 } // namespace EditorHints

@@ -25,7 +25,4 @@ bool hasHint (const std::string& widget);
 
 /** The description of an output pill shown in the outputs card. */
 juce::String outputDescription (const std::string& pill, bool hasShimmerNotes);
-
-/** The drag handle's hint for a layer ("All", "Bass", "Body", "Shimmer"). */
-juce::String clipHint (const juce::String& layer, bool hasShimmerNotes);
 } // namespace EditorHints

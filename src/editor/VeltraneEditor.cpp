@@ -2,6 +2,7 @@
 
 #include "editor/EditorDrawing.h"
 #include "editor/KnobChoices.h"
+#include "editor/OutputLayers.h"
 #include "kit/interface/MakerLinks.h"
 #include "kit/juce7/Fonts.h"
 #include "processor/KitServiceConfigs.h"
@@ -341,7 +342,7 @@ void VeltraneEditor::buildArrangementControls()
     outputsLabel.setText ("Outputs", juce::dontSendNotification);
     addAndMakeVisible (outputDescriptionLabel);
 
-    const auto pillTip = "Choose which arrangement layers this instance sends on MIDI channel 1";
+    const auto pillTip = outputPillTooltip();
 
     for (auto* pill : { &outputAllPill, &outputBassPill, &outputBodyPill, &outputShimmerPill })
     {

@@ -8,6 +8,7 @@
 #include "editor/ChordDraftPlacement.h"
 #include "editor/ProgressionHistory.h"
 #include "editor/AutoAdvanceButton.h"
+#include "editor/ClipChips.h"
 #include "editor/ConfirmationDialog.h"
 #include "editor/ContentWrapper.h"
 #include "editor/CustomLookAndFeel.h"
@@ -412,7 +413,9 @@ private:
     juce::uint32 nowMs() const;
     double nowHiResMs() const;
     juce::Component* dragHandleOf (juce::Component* component) const;
-    juce::String layerLabelOf (const juce::Component* handle) const;
+    ClipChip chipOf (const juce::Component* handle) const;
+    void setOutputLayerModeFromMenu (int mode);
+    void toggleOutputLayer (int layer);
     juce::File createClipFile (juce::Component* handle);
 
     // Editor state

@@ -2,7 +2,7 @@
 
 #include "editing/LayerColours.h"
 #include "editor/EditorDrawing.h"
-#include "editor/EditorHints.h"
+#include "editor/OutputLayers.h"
 #include "kit/interface/ColourRules.h"
 
 using EditorDrawing::themeColour;
@@ -87,20 +87,14 @@ void VeltraneEditor::updateShimmerControls()
     const auto anyValid = std::any_of (events.begin(), events.end(), [] (const ChordEvent& e) { return e.valid; });
     const auto shimmerNotes = anyValid && hasShimmerNotes();
 
-    const auto enableChip = [] (juce::Component* chip, bool enabled)
-    {
-        if (chip == nullptr)
-            return;
-
-        chip->setEnabled (enabled);
-        chip->setAlpha (enabled ? 1.0f : 0.3f);
-        chip->setMouseCursor (enabled ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
-    };
-
-    enableChip (dragMidiButton.get(), ! follower && anyValid);
-    enableChip (bassChip.get(), ! follower && anyValid);
-    enableChip (bodyChip.get(), ! follower && anyValid);
-    enableChip (shimmerChip.get(), ! follower && (top || colour) && shimmerNotes);
+    for (auto* chip : { dragMidiButton.get(), bassChip.get(), bodyChip.get(), shimmerChip.get() })
+        if (chip != nullptr)
+        {
+            const auto enabled = clipChipEnabled (chipOf (chip), follower, anyValid, top || colour, shimmerNotes);
+            chip->setEnabled (enabled);
+            chip->setAlpha (clipChipAlpha (enabled));
+            chip->setMouseCursor (enabled ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
+        }
 
     bodyShimmerTonesToggle.setToggleState (processor.getArrangeBodyWithShimmer(), juce::dontSendNotification);
     updateOutputControls (processor.getOutputLayerMode(), false);
@@ -112,23 +106,22 @@ void VeltraneEditor::updateOutputControls (int mode, bool apply)
 
     if (apply)
     {
-        if (! hasShimmer && (mode == 0 || mode == 3 || mode == 5 || mode == 6))
-            mode = 0;
+        mode = outputModeWithoutMissingShimmer (mode, hasShimmer);
 
         if (mode != processor.getOutputLayerMode())
             processor.setOutputLayerMode (mode);
     }
 
-    outputAllPill.setToggleState (mode == 0, juce::dontSendNotification);
-    outputBassPill.setToggleState (mode == 1 || mode == 4 || mode == 5, juce::dontSendNotification);
-    outputBodyPill.setToggleState (mode == 2 || mode == 4 || mode == 6, juce::dontSendNotification);
-    outputShimmerPill.setToggleState (hasShimmer && (mode == 3 || mode == 5 || mode == 6), juce::dontSendNotification);
+    const auto states = outputPillStates (mode, hasShimmer);
+    outputAllPill.setToggleState (states.all, juce::dontSendNotification);
+    outputBassPill.setToggleState (states.bass, juce::dontSendNotification);
+    outputBodyPill.setToggleState (states.body, juce::dontSendNotification);
+    outputShimmerPill.setToggleState (states.shimmer, juce::dontSendNotification);
 
-    outputShimmerPill.setEnabled (hasShimmer);
-    outputShimmerPill.setAlpha (hasShimmer ? 1.0f : 0.45f);
-    outputShimmerPill.setMouseCursor (hasShimmer ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-    outputShimmerPill.setTooltip (hasShimmer ? "Choose whether MIDI channel 1 includes the Shimmer layer"
-                                             : "Shimmer is unavailable for MIDI channel 1 in this progression");
+    outputShimmerPill.setEnabled (states.shimmerEnabled && ! isFollower());
+    outputShimmerPill.setAlpha (states.shimmerAlpha);
+    outputShimmerPill.setMouseCursor (states.shimmerEnabled ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    outputShimmerPill.setTooltip (states.shimmerTooltip);
     updateVoiceTabs();
     updateClipTooltips();
 }
@@ -139,5 +132,23 @@ void VeltraneEditor::updateClipTooltips()
 
     for (auto* chip : { dragMidiButton.get(), bassChip.get(), bodyChip.get(), shimmerChip.get() })
         if (chip != nullptr)
-            chip->setTooltip (EditorHints::clipHint (layerLabelOf (chip), shimmer));
+            chip->setTooltip (clipChipTooltip (chipOf (chip), shimmer));
+}
+
+void VeltraneEditor::setOutputLayerModeFromMenu (int mode)
+{
+    if (isFollower())
+        return;
+
+    mode = outputModeWithoutMissingShimmer (mode, hasShimmerNotes());
+    processor.setOutputLayerMode (mode);
+    updateOutputControls (mode, true);
+}
+
+void VeltraneEditor::toggleOutputLayer (int layer)
+{
+    if (layer == 3 && ! hasShimmerNotes())
+        setOutputLayerModeFromMenu (0);
+    else
+        setOutputLayerModeFromMenu (toggledOutputMode (processor.getOutputLayerMode(), layer));
 }

@@ -2,6 +2,7 @@
 
 #include "editor/EditorHints.h"
 #include "editor/KnobChoices.h"
+#include "editor/OutputLayers.h"
 #include "editor/UndoKeys.h"
 #include "kit/services/ClipboardExportFolder.h"
 
@@ -43,12 +44,12 @@ juce::Component* VeltraneEditor::dragHandleOf (juce::Component* component) const
     return nullptr;
 }
 
-juce::String VeltraneEditor::layerLabelOf (const juce::Component* handle) const
+ClipChip VeltraneEditor::chipOf (const juce::Component* handle) const
 {
-    if (handle == bassChip.get())    return "Bass";
-    if (handle == bodyChip.get())    return "Body";
-    if (handle == shimmerChip.get()) return "Shimmer";
-    return "All";
+    if (handle == bassChip.get())    return ClipChip::bass;
+    if (handle == bodyChip.get())    return ClipChip::body;
+    if (handle == shimmerChip.get()) return ClipChip::shimmer;
+    return ClipChip::all;
 }
 
 juce::File VeltraneEditor::createClipFile (juce::Component* handle)
@@ -62,11 +63,17 @@ juce::File VeltraneEditor::createClipFile (juce::Component* handle)
         return {};
 
     juce::String path;
+    const auto chip = chipOf (handle);
 
-    if (handle == dragMidiButton.get())
+    if (chip == ClipChip::all)
+    {
+        setOutputLayerModeFromMenu (0);
         path = processor.exportArrangementMidi (folder);
+    }
     else
-        path = processor.exportLayerMidi (folder, handle == bassChip.get() ? 1 : handle == bodyChip.get() ? 2 : 3);
+    {
+        path = processor.exportLayerMidi (folder, clipChipLayer (chip));
+    }
 
     return path.isNotEmpty() ? juce::File (path) : juce::File();
 }
@@ -90,7 +97,7 @@ void VeltraneEditor::mouseDrag (const juce::MouseEvent& event)
     if (handle == nullptr || ! event.mods.isLeftButtonDown() || event.mods.isRightButtonDown() || ! handle->isEnabled())
         return;
 
-    const auto label = layerLabelOf (handle);
+    const auto label = clipChipLabel (chipOf (handle));
     const auto result = fileDragController.start (*handle, [this, handle] { return createClipFile (handle); },
                                                   "Veltrane 1.3.7 " + label, {});
 
@@ -107,7 +114,7 @@ void VeltraneEditor::mouseEnter (const juce::MouseEvent& event)
 
     if (handle != nullptr)
     {
-        dockTipLabel.setText (EditorHints::clipHint (layerLabelOf (handle), hasShimmerNotes()), juce::sendNotification);
+        dockTipLabel.setText (clipChipTooltip (chipOf (handle), hasShimmerNotes()), juce::sendNotification);
         return;
     }
 
@@ -193,8 +200,12 @@ void VeltraneEditor::buttonClicked (juce::Button* button)
         if (button == &shimmerTopButton)   setShimmerMode (1);
         if (button == &shimmerColorButton) setShimmerMode (2);
         if (button == &shimmerHaloButton)  setShimmerMode (3);
+        if (button == &outputAllPill)      setOutputLayerModeFromMenu (0);
+        if (button == &outputBassPill)     toggleOutputLayer (1);
+        if (button == &outputBodyPill)     toggleOutputLayer (2);
+        if (button == &outputShimmerPill)  toggleOutputLayer (3);
 
-        // Sync modes, output pills, the library, presets and the mood generator join with their own work.
+        // Sync modes, the library, presets and the mood generator join with their own work.
         return;
     }
 

@@ -151,26 +151,7 @@ void VeltraneEditor::recolourHelpButton()
 
 void VeltraneEditor::setClipChipIcon (juce::DrawableButton& chip, juce::Colour colour)
 {
-    // A MIDI clip: a rounded frame with three note bars at different heights.
-    juce::Path frame;
-    frame.addRoundedRectangle (1.0f, 1.0f, 22.0f, 22.0f, 4.0f);
-
-    juce::DrawablePath outline;
-    outline.setPath (frame);
-    outline.setFill (colour.withAlpha (0.16f));
-    outline.setStrokeFill (colour);
-    outline.setStrokeType (juce::PathStrokeType (1.5f));
-
-    juce::Path bars;
-    bars.addRoundedRectangle (5.0f, 14.0f, 6.0f, 3.0f, 1.0f);
-    bars.addRoundedRectangle (10.0f, 10.0f, 5.0f, 3.0f, 1.0f);
-    bars.addRoundedRectangle (14.0f, 6.0f, 5.0f, 3.0f, 1.0f);
-    juce::DrawablePath notes;
-    notes.setPath (bars);
-    notes.setFill (colour);
-
-    juce::DrawableComposite icon;
-    icon.addAndMakeVisible (outline.createCopy().release());
-    icon.addAndMakeVisible (notes.createCopy().release());
-    chip.setImages (&icon);
+    if (auto svg = juce::parseXML (clipChipIconSvg (colour)))
+        if (auto icon = juce::Drawable::createFromSVG (*svg))
+            chip.setImages (icon.get());
 }

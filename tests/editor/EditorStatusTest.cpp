@@ -179,6 +179,4 @@ TEST (EditorHints, TextsByWidget)
     EXPECT_EQ (EditorHints::outputDescription ("outputShimmerPill", false), "Shimmer unavailable");
     EXPECT_EQ (EditorHints::outputDescription ("outputShimmerPill", true), "Shimmer output voice");
     EXPECT_EQ (EditorHints::outputDescription ("outputAllPill", false), "All voices active");
-    EXPECT_EQ (EditorHints::clipHint ("Bass", false), "Drag Bass MIDI clip | Right-click: copy or save");
-    EXPECT_EQ (EditorHints::clipHint ("Shimmer", false), "Shimmer MIDI clip is unavailable for this progression");
 }

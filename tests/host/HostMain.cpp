@@ -1,3 +1,5 @@
+#include "support/PrepareDisplay.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -44,5 +46,8 @@ namespace
         }
     };
 }
+
+// A bare X server needs the window-manager atoms before JUCE opens its first window (the editor tests).
+static const bool displayPrepared = (prepareDisplayForWindows(), true);
 
 START_JUCE_APPLICATION (TestHostApplication)

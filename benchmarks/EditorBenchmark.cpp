@@ -1,0 +1,93 @@
+#include "editor/VeltraneEditor.h"
+#include "kit/services/KitTestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+
+/** A processor with a full song of 32 four-chord sections. */
+std::unique_ptr<VeltraneProcessor> makeFullSong()
+{
+    auto processor = std::make_unique<VeltraneProcessor>();
+    processor->prepareToPlay (48000.0, 512);
+    processor->setProgression ("Am F C G");
+    SectionList sections;
+
+    for (int i = 0; i < maxSections; ++i)
+    {
+        auto section = processor->getWorkspaceSection();
+        section.name = juce::String::charToString ((juce::juce_wchar) ('A' + i % 26)) + juce::String (i / 26 + 1);
+        sections.add (section);
+    }
+
+    processor->replaceSections (sections, 0, true);
+    return processor;
+}
+
+/** Plays blocks on a second thread while it lives, as a host's audio thread would. */
+struct BlocksPlaying
+{
+    explicit BlocksPlaying (VeltraneProcessor& p)
+        : thread ([this, &p]
+          {
+              juce::AudioBuffer<float> audio (2, 512);
+              juce::MidiBuffer midi;
+
+              while (running)
+              {
+                  midi.clear();
+                  p.processBlock (audio, midi);
+                  std::this_thread::yield();
+              }
+          })
+    {
+    }
+
+    ~BlocksPlaying()
+    {
+        running = false;
+        thread.join();
+    }
+
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+} // namespace
+
+// The 33 ms refresh tick of the editor with 32 sections while blocks play: goal under 2 ms.
+static void BM_EditorTickWith32Sections (benchmark::State& state)
+{
+    ScopedTempHome home;
+    auto processor = makeFullSong();
+    std::unique_ptr<juce::AudioProcessorEditor> holder (processor->createEditorIfNeeded());
+    auto& editor = dynamic_cast<VeltraneEditor&> (*holder);
+    editor.stopTimer (VeltraneEditor::refreshTimer);
+    BlocksPlaying playing (*processor);
+
+    for (auto _ : state)
+        editor.timerCallback (VeltraneEditor::refreshTimer);
+
+    processor->editorBeingDeleted (holder.get());
+}
+BENCHMARK (BM_EditorTickWith32Sections)->Unit (benchmark::kMicrosecond);
+
+// Opening the editor: createEditor to the first painted frame: goal under 300 ms.
+static void BM_EditorOpenToFirstPaint (benchmark::State& state)
+{
+    ScopedTempHome home;
+    auto processor = makeFullSong();
+
+    for (auto _ : state)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> holder (processor->createEditorIfNeeded());
+        const auto frame = holder->createComponentSnapshot (holder->getLocalBounds());
+        benchmark::DoNotOptimize (frame.getWidth());
+        processor->editorBeingDeleted (holder.get());
+    }
+}
+BENCHMARK (BM_EditorOpenToFirstPaint)->Unit (benchmark::kMillisecond)->Iterations (5);
