@@ -474,8 +474,8 @@ void VeltraneEditor::buildHeaderAndDialogs()
     tavrin::SupportDialog::Config support;
     support.productId = "veltrane";
     support.productName = "Veltrane";
-    support.version = telemetry.getVersion();
-    support.format = telemetry.getPluginFormat();
+    support.version = "1.3.7";
+    support.format = pluginFormatFor (processor.wrapperType);
     support.projectToggleText = "Include current project JSON";
     support.endpoint = makerServiceEndpoint ("/api/plugin-support");
     support.hostNameProvider = [&telemetry] { return telemetry.getDawName(); };

@@ -117,7 +117,6 @@ public:
     bool producesMidi() const override;
     bool isMidiEffect() const override;
 
-    /** The editor window (built in src/editor, so the engine never includes editor headers). */
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 

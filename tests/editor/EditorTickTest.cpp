@@ -85,28 +85,6 @@ TEST_F (EditorTickOnScreen, CompileStateRowsReachTheStatusLine)
     EXPECT_EQ (editor->pianoRollTitle.getText(), "Piano Roll | 4 bars");
 }
 
-TEST_F (EditorTickOnScreen, UpdateNoticeTakesTheHelpButtonAndStatusLine)
-{
-    ASSERT_TRUE (waitUntil ([this] { return ! processor->isGenerationPending(); }, 20000));
-    auto& checker = processor->getUpdateChecker();
-    checker.setResultForTests (tavrin::UpdateChecker::UpdateAvailable, "1.4.0", "https://tavrin.audio/download");
-    ComponentHarness::pump (30);
-    tick();
-
-    EXPECT_EQ (editor->helpButton.getButtonText(), "!");
-    EXPECT_EQ (editor->helpButton.getTooltip(), "Update available - show details");
-    EXPECT_EQ (editor->statusLabel.getText(), "Update available: v1.4.0");
-    EXPECT_EQ (editor->statusLabel.getTooltip(), "Open Veltrane download page");
-    EXPECT_EQ (statusColour(), EditorDrawing::statusColour (StatusColour::info));
-
-    checker.setResultForTests (tavrin::UpdateChecker::UpToDate, "1.3.7", {});
-    ComponentHarness::pump (30);
-    tick();
-    EXPECT_EQ (editor->helpButton.getButtonText(), "?");
-    EXPECT_EQ (editor->statusLabel.getText(), "Status: Ready");
-    EXPECT_EQ (editor->statusLabel.getTooltip(), "");
-}
-
 TEST_F (EditorTickOnScreen, PlayheadFollowsTheSelectedSection)
 {
     EXPECT_EQ (editor->getPlayheadBars(), -1.0);

@@ -85,12 +85,6 @@ public:
     /** The sentence shown beside the consent switch. */
     static juce::String getConsentText();
 
-    /** The plug-in version the client reports (the support form shows it too). */
-    const juce::String& getVersion() const noexcept { return config.version; }
-
-    /** The plug-in format the client reports ("vst3", "standalone", ...). */
-    const juce::String& getPluginFormat() const noexcept { return config.pluginFormat; }
-
     /** The host name as the heartbeat sends it: the provider's, else the default, else "Unknown". */
     juce::String getDawName() const;
 

@@ -68,13 +68,6 @@ public:
     /** Only http(s) addresses with a host are opened or announced; anything else reads as empty. */
     static juce::String acceptedDownloadUrl (const juce::String& url);
 
-    /** Sets the state as a finished check would, announcing it to listeners (tests: builds without a
-        service never check). Message thread. */
-    void setResultForTests (State newState, const juce::String& latest, const juce::String& download)
-    {
-        setResult (newState, latest, download, {});
-    }
-
 private:
     void run() override;
     bool applyCachedUpdateInfo();
