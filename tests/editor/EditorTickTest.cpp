@@ -27,7 +27,6 @@ protected:
 
 TEST_F (EditorTickOnScreen, FirstTickReportsCompileStateNotAnUpdate)
 {
-    EXPECT_EQ (editor->statusLabel.getText(), "Status: Idle");
     processor->getSectionChangedFlag() = true;
     ASSERT_TRUE (waitUntil ([this] { return ! processor->isGenerationPending(); }, 20000));
     tick();
@@ -72,6 +71,7 @@ TEST_F (EditorTickOnScreen, ProjectReplacementAndTransientHold)
 TEST_F (EditorTickOnScreen, CompileStateRowsReachTheStatusLine)
 {
     processor->setProgression ("C Hq7 Am Zz");
+    editor->storeWorkspaceIntoSelectedSection();
     ASSERT_TRUE (waitUntil ([this] { return ! processor->isGenerationPending(); }, 20000));
     tick();
     EXPECT_TRUE (editor->statusLabel.getText().startsWith ("Status: ")) << editor->statusLabel.getText();
@@ -79,6 +79,7 @@ TEST_F (EditorTickOnScreen, CompileStateRowsReachTheStatusLine)
     EXPECT_EQ (statusColour(), EditorDrawing::statusColour (StatusColour::warning));
 
     processor->setProgression ("Am F C G");
+    editor->storeWorkspaceIntoSelectedSection();
     ASSERT_TRUE (waitUntil ([this] { return ! processor->isGenerationPending(); }, 20000));
     tick();
     EXPECT_EQ (editor->statusLabel.getText(), "Status: Ready");

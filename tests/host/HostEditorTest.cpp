@@ -72,7 +72,9 @@ TEST_F (LoadedPlugin, EditorOpensScalesAndReopensWhileBlocksPlay)
         EXPECT_EQ (plugin.getActiveEditor(), nullptr);
 
         if (i == 0)
+        {
             EXPECT_NEAR (storedScale(), 1.5, 0.01);
+        }
     }
 
     const auto played = blocks.load();
