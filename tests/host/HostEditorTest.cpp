@@ -1,6 +1,7 @@
 #include "LoadedPlugin.h"
 
 #include "kit/services/KitTestSupport.h"
+#include "support/WaitUntil.h"
 
 #include <atomic>
 #include <thread>
@@ -24,8 +25,13 @@ void pump (int milliseconds)
 
 } // namespace
 
+/** The built plug-in loaded in the host, for tests that show its editor in a window. */
+class LoadedPluginOnScreen : public LoadedPlugin
+{
+};
+
 /** The built plug-in's editor in a real window of a VST3 host, opened and closed while blocks play. */
-TEST_F (LoadedPlugin, EditorOpensScalesAndReopensWhileBlocksPlay)
+TEST_F (LoadedPluginOnScreen, EditorOpensScalesAndReopensWhileBlocksPlay)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         GTEST_SKIP() << "No display";
@@ -63,7 +69,6 @@ TEST_F (LoadedPlugin, EditorOpensScalesAndReopensWhileBlocksPlay)
         {
             // The host makes the window half as big again; the plug-in keeps the new size.
             editor->setSize (juce::roundToInt (editor->getWidth() * 1.5), juce::roundToInt (editor->getHeight() * 1.5));
-            pump (600);
         }
 
         plugin.editorBeingDeleted (editor.get());
@@ -73,7 +78,8 @@ TEST_F (LoadedPlugin, EditorOpensScalesAndReopensWhileBlocksPlay)
 
         if (i == 0)
         {
-            EXPECT_NEAR (storedScale(), 1.5, 0.01);
+            // Stored when the change settles, at the latest as the editor closes.
+            EXPECT_TRUE (waitUntil ([] { return std::abs (storedScale() - 1.5) < 0.01; })) << storedScale();
         }
     }
 
