@@ -164,14 +164,25 @@ void ComponentHarness::typeText (const juce::String& text)
 
 bool ComponentHarness::focus (juce::Component& target)
 {
-    if (! target.hasKeyboardFocus (false))
+    target.setWantsKeyboardFocus (true);
+
+    // Until the X server has given the window input focus, JUCE refuses the grab, and the focus-in that
+    // follows goes to the window's last focused component: so ask again until the target holds it.
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+    while (! target.hasKeyboardFocus (false))
     {
-        shown.toFront (true);
-        target.setWantsKeyboardFocus (true);
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        if (auto* p = shown.getPeer(); p != nullptr && ! p->isFocused())
+            shown.toFront (true);
+
         target.grabKeyboardFocus();
+        pump (20);
     }
 
-    return waitUntil ([&target] { return target.hasKeyboardFocus (false); }, 5000);
+    return true;
 }
 
 void ComponentHarness::pump (int milliseconds)
