@@ -1,4 +1,5 @@
 #include "support/ComponentHarness.h"
+#include "support/PrepareDisplay.h"
 
 ComponentHarness::ComponentHarness (juce::Component& shownComponent, juce::Rectangle<int> bounds)
     : shown (shownComponent)
@@ -15,7 +16,19 @@ ComponentHarness::ComponentHarness (juce::Component& shownComponent, juce::Recta
 
     shown.setVisible (true);
     waitUntil ([this] { return shown.getPeer() != nullptr && shown.isShowing(); }, 5000);
-    pump (30);
+
+    // A window the X server has not yet mapped cannot take input focus, and JUCE then refuses every
+    // component's focus grab: wait until the window holds focus, as a user's click would have given it.
+    waitUntil ([this]
+    {
+        if (peer().isFocused())
+            return true;
+
+        shown.toFront (true);
+        pump (10);
+        return peer().isFocused();
+    }, 5000);
+    settle();
 }
 
 ComponentHarness::~ComponentHarness()
@@ -166,23 +179,34 @@ bool ComponentHarness::focus (juce::Component& target)
 {
     target.setWantsKeyboardFocus (true);
 
-    // Until the X server has given the window input focus, JUCE refuses the grab, and the focus-in that
-    // follows goes to the window's last focused component: so ask again until the target holds it.
+    // Until the X server has given the window input focus, JUCE refuses the grab; and a focus-in still on
+    // its way hands focus to the window's default component: so grab, deliver what is pending, check again.
     const auto deadline = juce::Time::getMillisecondCounter() + 5000;
 
-    while (! target.hasKeyboardFocus (false))
+    while (juce::Time::getMillisecondCounter() < deadline)
     {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
+        if (target.hasKeyboardFocus (false))
+        {
+            settle();
+
+            if (target.hasKeyboardFocus (false))
+                return true;
+        }
 
         if (auto* p = shown.getPeer(); p != nullptr && ! p->isFocused())
             shown.toFront (true);
 
         target.grabKeyboardFocus();
-        pump (20);
+        pump (10);
     }
 
-    return true;
+    return false;
+}
+
+void ComponentHarness::settle()
+{
+    auto* p = shown.getPeer();
+    deliverPendingWindowEvents (p != nullptr ? p->getNativeHandle() : nullptr);
 }
 
 void ComponentHarness::pump (int milliseconds)

@@ -59,6 +59,9 @@ public:
     /** Gives a component keyboard focus and pumps until it has it. */
     bool focus (juce::Component& target);
 
+    /** Delivers every window-system event already on its way (focus changes above all) before going on. */
+    void settle();
+
     //==============================================================================
     /** Runs the message loop for a while (timers, posted messages, repaints). */
     static void pump (int milliseconds = 20);

@@ -1,5 +1,9 @@
 #include "support/PrepareDisplay.h"
 
+// JUCE's X11 declarations, for its own display connection.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <X11/Xlib.h>
 
 #include <csignal>
@@ -41,6 +45,46 @@ void prepareDisplayForWindows()
         XInternAtom (keptOpen, name, False);
 
     XSync (keptOpen, False);
+}
+
+void deliverPendingWindowEvents (void* nativeWindow)
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+
+    if (display == nullptr)
+        return;
+
+    {
+        juce::XWindowSystemUtilities::ScopedXLock xLock;
+        XSync (display, False);
+
+        // XSync leaves the answers in Xlib's queue, where JUCE only looks when its socket wakes it:
+        // a message of our own to our own window wakes it to read them all.
+        if (XEventsQueued (display, QueuedAlready) == 0 || nativeWindow == nullptr)
+            return;
+
+        XEvent wake {};
+        wake.xclient.type = ClientMessage;
+        wake.xclient.window = (Window) (juce::pointer_sized_uint) nativeWindow;
+        wake.xclient.message_type = XInternAtom (display, "VELTRANE_TEST_WAKE", False);
+        wake.xclient.format = 32;
+        XSendEvent (display, wake.xclient.window, False, NoEventMask, &wake);
+        XFlush (display);
+    }
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+
+    while (juce::Time::getMillisecondCounter() < deadline)
+    {
+        {
+            juce::XWindowSystemUtilities::ScopedXLock xLock;
+            if (XEventsQueued (display, QueuedAlready) == 0)
+                return;
+        }
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
 }
 
 int keepDisplayOpen (const char* pidFile)

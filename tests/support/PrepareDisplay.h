@@ -7,6 +7,11 @@
     others destroyed pass instead of ending the process. Call once at the start of main, before JUCE starts. */
 void prepareDisplayForWindows();
 
+/** Waits until the X server has answered every request of JUCE's own connection and JUCE has handled the
+    events they caused (a focus change above all). `nativeWindow` is a window of this process, used to wake
+    JUCE's reader. Message thread only; does nothing before JUCE has opened the display. */
+void deliverPendingWindowEvents (void* nativeWindow);
+
 /** For ctest's "display" fixture: starts a detached process that holds one connection to the display
     (with the atoms above) until releaseDisplay, and writes its process id to `pidFile`.
 
