@@ -163,6 +163,13 @@ void ChordJsonOverlay::parseChordPresetJson()
         return;
     }
 
+    if (checkPresets)
+        if (const auto refusal = checkPresets (reading.presets, reading.isPalette); refusal.isNotEmpty())
+        {
+            reportError (refusal);
+            return;
+        }
+
     if (reading.isPalette)
     {
         if (onPaletteApplied)

@@ -33,6 +33,9 @@ public:
     std::function<void (const ChordPreset&)> onPresetApplied;
     /** An array was read (APPLY); every element is a valid preset, and the list may be empty. */
     std::function<void (const std::vector<ChordPreset>&)> onPaletteApplied;
+    /** Checks what APPLY read (the presets, and whether they came as an array) before it is handed on: a
+        non-empty answer is shown as the error, nothing is handed on and the overlay stays open. */
+    std::function<juce::String (const std::vector<ChordPreset>&, bool)> checkPresets;
     /** The overlay hid itself. */
     std::function<void()> onClosed;
 

@@ -22,6 +22,8 @@
 #include "editor/ProjectLibrary.h"
 #include "editor/ProjectLibraryOverlay.h"
 #include "editor/RoleTabLookAndFeel.h"
+#include "editing/ChordJsonOverlay.h"
+#include "editing/MoodGeneratorComponent.h"
 #include "editing/SectionRenameDialog.h"
 #include "editing/SectionRowComponent.h"
 #include "editing/SectionScalePopover.h"
@@ -241,6 +243,44 @@ public:
         cancel open chord edits, take the undo baseline, record one undo step. */
     std::function<void()> cancelChordEditingHook, sectionHistoryBaselineHook, sectionHistoryRecordHook;
 
+    /** A list change as one undo step: the baseline before it, the step after it (through the hooks above). */
+    void takeSectionUndoBaseline();
+    void recordSectionUndoStep();
+    void cancelOpenChordEdits();
+
+    /** Re-reads the processor inside an undo step, without starting the undo history afresh. */
+    void syncControlsKeepingHistory (bool loadSelected);
+
+    //==============================================================================
+    // Replacing every section: presets and palettes (VeltraneEditorReplaceAll.cpp), mood sections
+    // (VeltraneEditorMood.cpp). Each is checked against the progression limits first; a refusal changes nothing
+    // and shows the reason in the error colour. Each replacement is one undo step.
+
+    /** Opens the "{}" overlay filled with the song as JSON (not for a follower); timer 1 rests while it shows. */
+    void openChordJsonOverlay();
+
+    /** One section from the preset replaces the song; false when refused. */
+    bool applyChordPreset (const ChordPreset& preset);
+
+    /** One section per preset (the first 32) replaces the song; an empty palette leaves one empty section "A". */
+    bool importSectionPalette (const std::vector<ChordPreset>& presets);
+
+    /** Generate 5: asks first when the song has sections, then applyMoodSections. */
+    void confirmReplaceAllSections (const SectionList& sections);
+
+    /** The generated sections, renamed A, B, C... (the first 32), replace the song; nothing for an empty list. */
+    bool applyMoodSections (const SectionList& sections);
+
+    /** The Mood Generator button: shows or hides the dialog (not for a follower), keyed to the current key. */
+    void toggleMoodGenerator();
+    void storeMoodSettings();
+
+    /** The dialog's visibility, mood and key from the processor. */
+    void syncMoodFromProcessor();
+
+    /** Closes the section and song dialogs a follower may not use; true when one was open. */
+    bool closeSectionDialogsForFollower();
+
     //==============================================================================
     // Chord editing: the roll's gestures, the chord draft, both undo histories (VeltraneEditorChordEditing.cpp)
 
@@ -385,6 +425,8 @@ public:
     SectionRowComponent sectionRow;
     SectionRenameDialog sectionRenameDialog;
     SectionScalePopover sectionScalePopover;
+    MoodGeneratorComponent moodGenerator;
+    ChordJsonOverlay chordJsonOverlay;
     std::unique_ptr<tavrin::KeyboardNavigationFocus::Tracker> focusTracker;
     ContentWrapper contentWrapper;
     tavrin::PopupMenuPlacement::Host popupHost;
@@ -401,6 +443,10 @@ private:
     void buildHeaderAndDialogs();
     void buildProjectLibrary();
     void reportProjectOutcome (const ProjectLibrary::Report& report);
+    void buildPresetOverlay();
+    void buildMoodGenerator();
+    bool refuseReplacement (const SectionList& sections);
+    void replaceAllSectionsWith (const SectionList& sections, const juce::String& statusText);
     void registerNamedComponents();
     void setUpButton (juce::Button& button, const juce::String& tooltip, bool togglesItself);
     void setUpKnob (ArrangementKnob& knob, juce::ComboBox& box, double minimum, double maximum,

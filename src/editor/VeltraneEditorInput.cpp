@@ -164,6 +164,9 @@ void VeltraneEditor::buttonClicked (juce::Button* button)
         return;
     }
 
+    if (button == &chordPresetButton)    { openChordJsonOverlay(); return; }
+    if (button == &moodGeneratorButton) { toggleMoodGenerator(); return; }
+
     if (button == &bassTab)    { selectVoiceTab (0); return; }
     if (button == &bodyTab)    { selectVoiceTab (1); return; }
     if (button == &shimmerTab) { selectVoiceTab (2); return; }

@@ -38,6 +38,9 @@ EditorLayoutInput VeltraneEditor::makeLayoutInput() const
     in.arrangementHelpVisible = arrangementHelp.isVisible();
     in.progressionPanelVisible = progressionPanel.isVisible();
     in.projectLibraryVisible = projectLibrary.isVisible();
+    in.moodVisible = moodGenerator.isVisible();
+    in.moodPreferredHeight = moodGenerator.getPreferredHeight();
+    in.chordJsonVisible = chordJsonOverlay.isVisible();
     in.confirmationVisible = confirmationDialog.isVisible();
     in.renameVisible = sectionRenameDialog.isVisible();
     in.scalePopoverVisible = sectionScalePopover.isVisible();

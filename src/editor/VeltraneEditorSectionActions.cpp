@@ -9,20 +9,12 @@
 /*  The section row's gestures and the section menu's actions. Every action changes the song through the
     processor's setters and then mirrors the processor into the row. Message thread only. */
 
-namespace
-{
-    void callIfSet (const std::function<void()>& hook)
-    {
-        if (hook)
-            hook();
-    }
-}
-
 void VeltraneEditor::buildSectionActions()
 {
-    addAndMakeVisible (sectionRow);
-    addChildComponent (sectionRenameDialog);
-    addChildComponent (sectionScalePopover);
+    // Inside the scaled content, under the scrim and the dialogs the layout brings to the front.
+    contentWrapper.addAndMakeVisible (sectionRow);
+    contentWrapper.addChildComponent (sectionRenameDialog);
+    contentWrapper.addChildComponent (sectionScalePopover);
     namedComponents.push_back ({ "sectionRow", &sectionRow });
     namedComponents.push_back ({ "sectionRenameDialog", &sectionRenameDialog });
     namedComponents.push_back ({ "sectionScalePopover", &sectionScalePopover });
@@ -78,7 +70,42 @@ void VeltraneEditor::buildSectionActions()
         }
     };
 
+    buildPresetOverlay();
+    buildMoodGenerator();
     refreshSectionRow();
+}
+
+bool VeltraneEditor::closeSectionDialogsForFollower()
+{
+    auto closed = false;
+
+    if (moodGenerator.isVisible())
+    {
+        moodGenerator.setVisible (false);
+        processor.setMoodVisible (false);
+        closed = true;
+    }
+
+    if (chordJsonOverlay.isVisible())
+    {
+        chordJsonOverlay.setVisible (false);
+        startTimer (refreshTimer, refreshIntervalMs);
+        closed = true;
+    }
+
+    if (sectionRenameDialog.isVisible())
+    {
+        sectionRenameDialog.setVisible (false);
+        closed = true;
+    }
+
+    if (sectionScalePopover.isVisible())
+    {
+        dismissScalePopover();
+        closed = true;
+    }
+
+    return closed;
 }
 
 void VeltraneEditor::refreshSectionRow()
@@ -137,6 +164,29 @@ void VeltraneEditor::tickSectionRow()
         followPlayingToggle.setVisible (follow.isNotEmpty());
         updateLayout();
     }
+}
+
+void VeltraneEditor::takeSectionUndoBaseline()
+{
+    if (sectionHistoryBaselineHook)
+        sectionHistoryBaselineHook();
+}
+
+void VeltraneEditor::recordSectionUndoStep()
+{
+    if (sectionHistoryRecordHook)
+        sectionHistoryRecordHook();
+}
+
+void VeltraneEditor::cancelOpenChordEdits()
+{
+    if (cancelChordEditingHook)
+        cancelChordEditingHook();
+}
+
+void VeltraneEditor::syncControlsKeepingHistory (bool loadSelected)
+{
+    syncControlsFromProcessor (loadSelected);
 }
 
 bool VeltraneEditor::sectionStillAt (int index, const juce::String& name) const
@@ -276,7 +326,7 @@ void VeltraneEditor::deleteSection (int index)
     if (isFollower())
         return;
 
-    callIfSet (sectionHistoryBaselineHook);
+    takeSectionUndoBaseline();
     storeWorkspaceIntoSelectedSection();
     auto sections = processor.getSections();
 
@@ -299,8 +349,8 @@ void VeltraneEditor::deleteSection (int index)
 
     processor.replaceSections (sections, selection, true);
     refreshSectionRow();
-    syncControlsFromProcessor (true);
-    callIfSet (sectionHistoryRecordHook);
+    syncControlsKeepingHistory (true);
+    recordSectionUndoStep();
     showStatusMessage (wasOnly ? "Status: Section reset to A" : "Status: Section deleted");
     updateLayout();
 }
@@ -376,7 +426,7 @@ void VeltraneEditor::setSectionScale (int index, bool ownScale, const juce::Stri
 
     processor.setSectionScale (index, ownScale, rootKey, normaliseScaleName (scale));
     refreshSectionRow();
-    callIfSet (sectionHistoryRecordHook);
+    recordSectionUndoStep();
 
     if (index == getSelectedSectionIndex())
         progressionEditor.setText (processor.getProgression(), false);

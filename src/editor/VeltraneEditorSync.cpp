@@ -84,10 +84,12 @@ void VeltraneEditor::syncControlsFromProcessor (bool loadSelected)
     syncKnobsFromCombos();
     updateShimmerControls();
     updateLegatoToggle (ws);
+    syncMoodFromProcessor();
 
     autoAdvanceButton.setToggleState (processor.isAutoAdvanceSelected(), juce::dontSendNotification);
     updateSectionRowText();
     applySyncModeToUi();
+    refreshScalePopover();
 
     // An unguarded re-read of the processor starts the progression history afresh.
     if (! applyingProgressionSnapshot)
@@ -113,6 +115,9 @@ void VeltraneEditor::applySyncModeToUi()
             projectLibrary.setVisible (false);
             layoutChanged = true;
         }
+
+        if (closeSectionDialogsForFollower())
+            layoutChanged = true;
 
         if (confirmationDialog.isVisible() && ! takeOverPending)
         {

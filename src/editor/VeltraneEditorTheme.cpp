@@ -35,6 +35,10 @@ void VeltraneEditor::applyThemeToWidgets()
 {
     customLookAndFeel.applyColours();
     projectLibrary.applyThemeColours();
+    moodGenerator.applyTheme();
+    chordJsonOverlay.applyTheme();
+    sectionRenameDialog.applyTheme();
+    sectionScalePopover.applyTheme();
     tavrin::applyThemeToLookAndFeel (roleTabLookAndFeel);
     tavrin::applyThemeToLookAndFeel (outputPillLookAndFeel);
 

@@ -1,5 +1,6 @@
 #include "editing/ChordPreset.h"
 #include "editor/SectionListText.h"
+#include "editor/ReplaceAllSections.h"
 #include "editor/SectionMenu.h"
 #include "processor/model/PortableProjectValidation.h"
 
@@ -122,4 +123,69 @@ TEST (ProgressionLimits, PresetsKeepToTheDocumentsLimits)
     EXPECT_EQ (checkProgressionLimits ("A", juce::String::repeatedString ("C ", 255) + "C"), "");
     EXPECT_EQ (checkProgressionLimits ("A", juce::String::repeatedString ("C ", 256) + "C"), "Section A contains too many chords.");
     EXPECT_EQ (checkProgressionLimits ("B", juce::String::repeatedString ("x", 16385)), "Section B has an invalid progression.");
+}
+
+TEST (ReplaceAllSections, PresetsAndPalettesNameTheirSectionsAndKeepToThirtyTwo)
+{
+    const auto preset = [] (const char* name)
+    {
+        ChordPreset p;
+        p.name = name;
+        p.progression = "Am F";
+        return p;
+    };
+
+    struct Case { std::vector<ChordPreset> presets; bool palette; juce::String names; };
+    std::vector<ChordPreset> forty;
+    for (int i = 0; i < 40; ++i)
+        forty.push_back (preset (juce::String (i + 1).toRawUTF8()));
+
+    const Case cases[] {
+        { { preset ("Intro") }, false, "Intro" },
+        { { preset ("") }, false, "Custom" },
+        { { preset ("Verse"), preset (""), preset ("Verse") }, true, "Verse,,Verse" },
+        { {}, true, "" },
+        { forty, true, "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::StringArray names;
+        for (const auto& section : sectionsFromPresets (c.presets, c.palette))
+        {
+            names.add (section.name);
+            EXPECT_EQ (section.progression, "Am F");
+        }
+        EXPECT_EQ (names.joinIntoString (","), c.names);
+    }
+}
+
+TEST (ReplaceAllSections, TheSongAsJsonIsOneSectionOrAnArrayOfAll)
+{
+    SectionMode::SectionData workspace;
+    workspace.name = "Workspace";
+    const auto three = sectionsNamed ({ "A", "B", "C" });
+    const auto one = sectionsNamed ({ "Only" });
+
+    struct Case { SectionList sections; int selected; juce::String names; };
+    const Case cases[] {
+        { {}, -1, "Workspace" },
+        { one, 0, "Only" },
+        { one, 3, "Workspace" },
+        { three, 1, "A,B,C" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = songJsonText (c.sections, c.selected, workspace);
+        EXPECT_TRUE (text.contains ("\n")) << "multi-line";
+        const auto json = juce::JSON::parse (text);
+        juce::StringArray names;
+        if (json.isArray())
+            for (const auto& section : *json.getArray())
+                names.add (section["name"].toString());
+        else
+            names.add (json["name"].toString());
+        EXPECT_EQ (names.joinIntoString (","), c.names);
+    }
 }

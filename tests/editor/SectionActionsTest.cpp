@@ -1,5 +1,6 @@
 #include "editor/EditorTestSupport.h"
 #include "editor/SectionMenu.h"
+#include "processor/model/PortableProjectValidation.h"
 #include "processor/ProcessorTestSupport.h"
 
 namespace
@@ -299,4 +300,211 @@ TEST_F (SectionActionsOnScreen, PickingAnotherKeyMovesTheSongAndGivesEverySectio
     for (const auto& section : processor->getSections())
         EXPECT_EQ (section.suggestedBpm, "120 BPM") << section.name;
     expectSong ({ "A", "B" }, 1);
+}
+
+namespace
+{
+    juce::String presetJson (const juce::String& name, int chords)
+    {
+        juce::StringArray tokens;
+        for (int i = 0; i < chords; ++i)
+            tokens.add (i % 2 == 0 ? "Am" : "F");
+        return "{ \"name\": \"" + name + "\", \"progression\": \"" + tokens.joinIntoString (" ") + "\" }";
+    }
+
+    juce::String paletteJson (int presets)
+    {
+        juce::StringArray items;
+        for (int i = 0; i < presets; ++i)
+            items.add (presetJson ("P" + juce::String (i + 1), 4));
+        return "[" + items.joinIntoString (",") + "]";
+    }
+}
+
+TEST_F (SectionActionsOnScreen, PresetsPalettesAndGenerateFiveReplaceTheSongAndTooManyChordsChangeNothing)
+{
+    SectionList song;
+    for (auto* name : { "Verse", "Chorus" })
+    {
+        SectionMode::SectionData section;
+        section.name = name;
+        section.progression = "C G Am F";
+        song.add (section);
+    }
+    processor->replaceSections (song, 1, true);
+    tick();
+    EXPECT_EQ (editor->keyCombo.getTooltip(), "Song key and scale. Sections follow it unless they have their own");
+
+    // "{}" opens on the song as JSON, one object per section, and the tick rests while it shows.
+    auto& overlay = editor->chordJsonOverlay;
+    harness->clickOn (editor->chordPresetButton);
+    harness->separateGestures();
+    ASSERT_TRUE (overlay.isVisible());
+    EXPECT_FALSE (editor->isTimerRunning (VeltraneEditor::refreshTimer));
+    const auto shown = juce::JSON::parse (overlay.jsonEditor.getText());
+    ASSERT_TRUE (shown.isArray());
+    ASSERT_EQ (shown.size(), 2);
+    EXPECT_EQ (shown[1]["name"].toString(), "Chorus");
+    savePng (*editor, "sections/preset-overlay-open");
+
+    // Bad text, then a progression over the limits: the overlay stays open with the reason and the song stays.
+    struct Refusal { juce::String text, message; };
+    const Refusal refusals[] {
+        { "{ \"progression\": ", "Invalid JSON syntax." },
+        { presetJson ("Big", maxProgressionTokens + 1), "Section Big contains too many chords." },
+        { "[" + presetJson ("Fine", 4) + "," + presetJson ("Huge", maxProgressionTokens + 1) + "]",
+          "Section Huge contains too many chords." },
+    };
+    for (const auto& refusal : refusals)
+    {
+        overlay.setJsonText (refusal.text);
+        harness->clickOn (overlay.applyButton);
+        harness->separateGestures();
+        EXPECT_TRUE (overlay.isVisible());
+        EXPECT_EQ (overlay.statusLabel.getText(), refusal.message);
+        EXPECT_EQ (overlay.jsonEditor.getText(), refusal.text);
+        expectSong ({ "Verse", "Chorus" }, 1);
+    }
+
+    // The same limits hold for a caller that skips the overlay; the reason shows in the error colour.
+    ChordPreset big;
+    big.name = "Big";
+    big.progression = juce::String::repeatedString ("C ", maxProgressionTokens + 1).trim();
+    EXPECT_FALSE (editor->applyChordPreset (big));
+    EXPECT_EQ (status(), "Section Big contains too many chords.");
+    expectSong ({ "Verse", "Chorus" }, 1);
+
+    // A preset replaces the song with one section in its key; the overlay closes and the tick resumes.
+    overlay.setJsonText (R"({ "name": "Intro", "scale": "D Dorian", "bpm": 96, "progression": "Dm7 G7" })");
+    harness->clickOn (overlay.applyButton);
+    harness->separateGestures();
+    EXPECT_FALSE (overlay.isVisible());
+    EXPECT_TRUE (editor->isTimerRunning (VeltraneEditor::refreshTimer));
+    expectSong ({ "Intro" }, 0);
+    EXPECT_EQ (processor->getSections()[0].suggestedBpm, "96 BPM");
+    EXPECT_EQ (processor->getSongRootKey(), "D");
+    EXPECT_EQ (status(), "Status: JSON preset applied");
+
+    // With one section "{}" shows that section alone.
+    harness->clickOn (editor->chordPresetButton);
+    harness->separateGestures();
+    EXPECT_EQ (juce::JSON::parse (overlay.jsonEditor.getText())["name"].toString(), "Intro");
+
+    // A palette of 40 keeps the first 32; an empty palette leaves one empty section "A".
+    struct Palette { juce::String text; int count; const char* first; };
+    for (const auto& palette : { Palette { paletteJson (40), maxSections, "P1" }, Palette { "[]", 1, "A" } })
+    {
+        if (! overlay.isVisible())
+        {
+            harness->clickOn (editor->chordPresetButton);
+            harness->separateGestures();
+        }
+        overlay.setJsonText (palette.text);
+        harness->clickOn (overlay.applyButton);
+        harness->separateGestures();
+        tick();
+        EXPECT_FALSE (overlay.isVisible());
+        ASSERT_EQ (processor->getSections().size(), palette.count);
+        EXPECT_EQ (processor->getSections()[0].name, palette.first);
+        EXPECT_EQ (row().getSections().size(), palette.count);
+        EXPECT_EQ (status(), "Status: Section Palette imported");
+    }
+    EXPECT_TRUE (processor->getSections()[0].progression.isEmpty());
+}
+
+TEST_F (SectionActionsOnScreen, GenerateFiveAsksBeforeReplacingAndTheDialogKeepsItsSettings)
+{
+    auto& mood = editor->moodGenerator;
+    processor->setSongScale ("E", "Minor");
+    tick();
+
+    harness->clickOn (editor->moodGeneratorButton);
+    harness->separateGestures();
+    ASSERT_TRUE (mood.isVisible());
+    EXPECT_TRUE (processor->isMoodVisible());
+    EXPECT_EQ (mood.getSelectedKeyId(), 5);   // E, the song's key
+    EXPECT_EQ (processor->getMoodKeyId(), 5);
+
+    harness->clickOn (mood.fifthOfFifthToggle);
+    harness->separateGestures();
+    EXPECT_TRUE (processor->getMoodFifthOfFifth());
+    savePng (*editor, "sections/mood-generator-open");
+
+    // Generated sections named Verse, Verse, Chorus... join the song as A, B, C...
+    const char* names[] { "Verse", "Verse", "Chorus", "Bridge", "Outro" };
+    int drawn = 0;
+    mood.sectionGenerator = [&] (const juce::String&, const juce::String&, int, HarmonicOptions)
+    {
+        SectionMode::SectionData section;
+        section.name = names[drawn % 5];
+        section.progression = "Em C G D Am:" + juce::String (++drawn);
+        return section;
+    };
+
+    harness->clickOn (mood.generateButton);
+    harness->separateGestures();
+    EXPECT_FALSE (mood.isVisible());
+    EXPECT_FALSE (processor->isMoodVisible());
+    ASSERT_TRUE (editor->confirmationDialog.isVisible());
+    savePng (*editor, "sections/replace-all-confirmation");
+    EXPECT_EQ (editor->confirmationDialog.getTitle(), "Replace All Sections");
+    EXPECT_EQ (editor->confirmationDialog.getMessage(), "Generate 5 replaces every section with new mood ideas. Ctrl+Z undoes it.");
+    EXPECT_EQ (editor->confirmationDialog.confirmButton.getButtonText(), "Replace");
+    expectSong ({ "A" }, 0);
+
+    harness->clickOn (editor->confirmationDialog.confirmButton);
+    harness->separateGestures();
+    tick();
+    expectSong ({ "A", "B", "C", "D", "E" }, 0);
+    EXPECT_EQ (status(), "Status: 5 mood sections generated");
+
+    // An empty song takes generated sections at once, without asking.
+    processor->assignSections ({}, true);
+    SectionList two;
+    two.add (processor->getWorkspaceSection());
+    two.add (processor->getWorkspaceSection());
+    editor->confirmReplaceAllSections (two);
+    EXPECT_FALSE (editor->confirmationDialog.isVisible());
+    expectSong ({ "A", "B" }, 0);
+
+    // The dialog's Close hides it and remembers that it is closed.
+    harness->clickOn (editor->moodGeneratorButton);
+    harness->separateGestures();
+    ASSERT_TRUE (mood.isVisible());
+    harness->clickOn (mood.closeButton);
+    harness->separateGestures();
+    EXPECT_FALSE (mood.isVisible());
+    EXPECT_FALSE (processor->isMoodVisible());
+}
+
+TEST_F (SectionActionsOnScreen, AFollowerChangesNoSectionButKeepsAutoAdvance)
+{
+    harness->clickOn (editor->moodGeneratorButton);
+    harness->separateGestures();
+    ASSERT_TRUE (editor->moodGenerator.isVisible());
+    ASSERT_TRUE (processor->setSyncMode (2));
+    tick();
+    editor->syncControlsFromProcessor (false);
+    EXPECT_FALSE (editor->moodGenerator.isVisible()) << "the follower lock closes the Mood Generator";
+
+    const auto before = processor->getSections();
+    ChordPreset preset;
+    preset.name = "Intro";
+    preset.progression = "C G";
+
+    editor->addEmptySection();
+    editor->copySection (0);
+    editor->deleteSection (0);
+    editor->renameSection (0, "X");
+    EXPECT_FALSE (editor->applyChordPreset (preset));
+    EXPECT_FALSE (editor->importSectionPalette ({ preset, preset }));
+    editor->openChordJsonOverlay();
+    editor->toggleMoodGenerator();
+    EXPECT_TRUE (processor->getSections() == before);
+    EXPECT_FALSE (editor->chordJsonOverlay.isVisible());
+    EXPECT_FALSE (editor->moodGenerator.isVisible());
+
+    harness->clickOn (editor->autoAdvanceButton);
+    harness->separateGestures();
+    EXPECT_TRUE (processor->isAutoAdvanceSelected());
 }
