@@ -239,17 +239,11 @@ public:
     /** True while `index` still names the section called `name` (guards dialogs opened on an older list). */
     bool sectionStillAt (int index, const juce::String& name) const;
 
-    /** Chord-editing hooks the section actions call around list changes; empty until chord editing sets them:
-        cancel open chord edits, take the undo baseline, record one undo step. */
-    std::function<void()> cancelChordEditingHook, sectionHistoryBaselineHook, sectionHistoryRecordHook;
-
-    /** A list change as one undo step: the baseline before it, the step after it (through the hooks above). */
-    void takeSectionUndoBaseline();
-    void recordSectionUndoStep();
-    void cancelOpenChordEdits();
-
     /** Re-reads the processor inside an undo step, without starting the undo history afresh. */
     void syncControlsKeepingHistory (bool loadSelected);
+
+    /** After a key or scale change: the open chord popover's key, then the strip or the draft's preview. */
+    void refreshChordViewsForKey();
 
     //==============================================================================
     // Replacing every section: presets and palettes (VeltraneEditorReplaceAll.cpp), mood sections

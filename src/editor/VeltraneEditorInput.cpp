@@ -164,8 +164,9 @@ void VeltraneEditor::buttonClicked (juce::Button* button)
         return;
     }
 
-    if (button == &chordPresetButton)    { openChordJsonOverlay(); return; }
-    if (button == &moodGeneratorButton) { toggleMoodGenerator(); return; }
+    // An open chord edit is abandoned (after asking) before either dialog replaces the song.
+    if (button == &chordPresetButton)   { requestAbandonChordEdit ([this] { openChordJsonOverlay(); }); return; }
+    if (button == &moodGeneratorButton) { requestAbandonChordEdit ([this] { toggleMoodGenerator(); }); return; }
 
     if (button == &bassTab)    { selectVoiceTab (0); return; }
     if (button == &bodyTab)    { selectVoiceTab (1); return; }

@@ -58,14 +58,14 @@ bool VeltraneEditor::refuseReplacement (const SectionList& sections)
 
 void VeltraneEditor::replaceAllSectionsWith (const SectionList& sections, const juce::String& statusText)
 {
-    takeSectionUndoBaseline();
+    progressionHistory.setBaseline (makeProgressionSnapshot());
 
     if (sections.isEmpty())
     {
         // An empty palette empties the song; the re-read below gives it the reset section "A".
         processor.assignSections (sections, true);
         sectionRow.setSections (sections);
-        cancelOpenChordEdits();
+        cancelChordEditing();
         syncControlsKeepingHistory (false);
     }
     else
@@ -73,11 +73,11 @@ void VeltraneEditor::replaceAllSectionsWith (const SectionList& sections, const 
         processor.replaceAllSections (sections, 0);
         sectionRow.setSections (processor.getSections());
         sectionRow.setSelectedIndex (0);
-        cancelOpenChordEdits();
+        cancelChordEditing();
         syncControlsKeepingHistory (true);
     }
 
-    recordSectionUndoStep();
+    recordProgressionChange();
     showStatusMessage (statusText);
     updateLayout();
 }

@@ -166,27 +166,33 @@ void VeltraneEditor::tickSectionRow()
     }
 }
 
-void VeltraneEditor::takeSectionUndoBaseline()
-{
-    if (sectionHistoryBaselineHook)
-        sectionHistoryBaselineHook();
-}
-
-void VeltraneEditor::recordSectionUndoStep()
-{
-    if (sectionHistoryRecordHook)
-        sectionHistoryRecordHook();
-}
-
-void VeltraneEditor::cancelOpenChordEdits()
-{
-    if (cancelChordEditingHook)
-        cancelChordEditingHook();
-}
-
 void VeltraneEditor::syncControlsKeepingHistory (bool loadSelected)
 {
+    // Inside an undo step the re-read must not start the history afresh; the caller records the step.
+    const juce::ScopedValueSetter<bool> guard (applyingProgressionSnapshot, true);
     syncControlsFromProcessor (loadSelected);
+}
+
+void VeltraneEditor::refreshChordViewsForKey()
+{
+    if (chordEditPopover.isVisible())
+        chordEditPopover.setKey (processor.getCurrentRootKey(), processor.getCurrentScaleName());
+
+    if (! chordDraftActive)
+    {
+        const auto text = processor.getProgression();
+        progressionEditor.setText (text, false);
+        progressionStrip.setTokens (tokenizeProgression (text));
+    }
+    else if (draftEditing && chordEditPopover.isVisible())
+    {
+        previewDraftEdit (draftEditedIndex, chordEditPopover.hasChordSelected() ? chordEditPopover.getChordText()
+                                                                                : juce::String());
+    }
+    else
+    {
+        refreshDraftPreview();
+    }
 }
 
 bool VeltraneEditor::sectionStillAt (int index, const juce::String& name) const
@@ -326,7 +332,7 @@ void VeltraneEditor::deleteSection (int index)
     if (isFollower())
         return;
 
-    takeSectionUndoBaseline();
+    progressionHistory.setBaseline (makeProgressionSnapshot());
     storeWorkspaceIntoSelectedSection();
     auto sections = processor.getSections();
 
@@ -350,7 +356,7 @@ void VeltraneEditor::deleteSection (int index)
     processor.replaceSections (sections, selection, true);
     refreshSectionRow();
     syncControlsKeepingHistory (true);
-    recordSectionUndoStep();
+    recordProgressionChange();
     showStatusMessage (wasOnly ? "Status: Section reset to A" : "Status: Section deleted");
     updateLayout();
 }
@@ -426,10 +432,10 @@ void VeltraneEditor::setSectionScale (int index, bool ownScale, const juce::Stri
 
     processor.setSectionScale (index, ownScale, rootKey, normaliseScaleName (scale));
     refreshSectionRow();
-    recordSectionUndoStep();
+    recordProgressionChange();
 
     if (index == getSelectedSectionIndex())
-        progressionEditor.setText (processor.getProgression(), false);
+        refreshChordViewsForKey();
 
     showStatusMessage (ownScale ? "Status: Section has its own scale" : "Status: Section follows the song scale");
 }
@@ -507,7 +513,7 @@ void VeltraneEditor::setSongKeyAndScale (const juce::String& key, const juce::St
     processor.assignSections (sections, true);
     refreshSectionRow();
     refreshScalePopover();
-    progressionEditor.setText (processor.getProgression(), false);
+    refreshChordViewsForKey();
     refreshStatus();
     showStatusMessage ("Status: Song scale updated");
     updateLayout();

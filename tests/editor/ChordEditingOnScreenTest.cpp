@@ -99,14 +99,6 @@ protected:
         return {};
     }
 
-    bool undoKey (bool redo)
-    {
-        EXPECT_TRUE (harness->focus (*editor));
-        const auto mods = redo ? juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier)
-                               : juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
-        return harness->key ('Z', mods, redo ? 'Z' : 'z');
-    }
-
     int countNoteOnsOnChannels (int low, int high)
     {
         juce::AudioBuffer<float> audio (2, 512);

@@ -64,6 +64,15 @@ protected:
         ASSERT_FALSE (editor->welcomeDialog->isVisible());
     }
 
+    /** Ctrl+Z (or Ctrl+Shift+Z for redo) typed into the editor once it holds the keyboard focus. */
+    bool undoKey (bool redo)
+    {
+        EXPECT_TRUE (harness->focus (*editor));
+        const auto mods = redo ? juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier)
+                               : juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+        return harness->key ('Z', mods, redo ? 'Z' : 'z');
+    }
+
     /** Runs one refresh tick now. */
     void tick() { editor->timerCallback (VeltraneEditor::refreshTimer); }
 

@@ -145,6 +145,14 @@ TEST_F (SectionActionsOnScreen, AddDeleteCopyRenameScaleAndPlayFromTheRow)
     expectSong ({ "A", "C" }, 1);
     EXPECT_EQ (status(), "Status: Section deleted");
 
+    // One undo step brings B back where it was, with C selected again; redo deletes it again.
+    EXPECT_TRUE (undoKey (false));
+    tick();
+    expectSong ({ "A", "B", "C" }, 2);
+    EXPECT_TRUE (undoKey (true));
+    tick();
+    expectSong ({ "A", "C" }, 1);
+
     // Copy A: the copy keeps every field, the name too, and is selected.
     chooseFromMenu (0, SectionMenu::copy);
     expectSong ({ "A", "C", "A" }, 2);
@@ -269,6 +277,11 @@ TEST_F (SectionActionsOnScreen, AFullSongTakesNoThirtyThirdSectionAndTheOnlySect
     expectSong ({ "A" }, 0);
     EXPECT_TRUE (processor->getSections()[0].progression.isEmpty());
     EXPECT_EQ (status(), "Status: Section reset to A");
+
+    EXPECT_TRUE (undoKey (false));
+    tick();
+    expectSong ({ "Verse" }, 0);
+    EXPECT_EQ (processor->getSections()[0].progression, "C G Am F");
 }
 
 TEST_F (SectionActionsOnScreen, PickingAnotherKeyMovesTheSongAndGivesEverySectionTheSelectedTempo)
@@ -385,6 +398,14 @@ TEST_F (SectionActionsOnScreen, PresetsPalettesAndGenerateFiveReplaceTheSongAndT
     EXPECT_EQ (processor->getSongRootKey(), "D");
     EXPECT_EQ (status(), "Status: JSON preset applied");
 
+    // One undo step gives the song back; redo applies the preset again.
+    EXPECT_TRUE (undoKey (false));
+    tick();
+    expectSong ({ "Verse", "Chorus" }, 1);
+    EXPECT_TRUE (undoKey (true));
+    tick();
+    expectSong ({ "Intro" }, 0);
+
     // With one section "{}" shows that section alone.
     harness->clickOn (editor->chordPresetButton);
     harness->separateGestures();
@@ -409,6 +430,17 @@ TEST_F (SectionActionsOnScreen, PresetsPalettesAndGenerateFiveReplaceTheSongAndT
         EXPECT_EQ (row().getSections().size(), palette.count);
         EXPECT_EQ (status(), "Status: Section Palette imported");
     }
+
+    // Each palette was one undo step.
+    EXPECT_TRUE (undoKey (false));
+    tick();
+    EXPECT_EQ (processor->getSections().size(), maxSections);
+    EXPECT_TRUE (undoKey (false));
+    tick();
+    expectSong ({ "Intro" }, 0);
+    EXPECT_TRUE (undoKey (true));
+    EXPECT_TRUE (undoKey (true));
+    tick();
     EXPECT_TRUE (processor->getSections()[0].progression.isEmpty());
 }
 
@@ -457,6 +489,15 @@ TEST_F (SectionActionsOnScreen, GenerateFiveAsksBeforeReplacingAndTheDialogKeeps
     tick();
     expectSong ({ "A", "B", "C", "D", "E" }, 0);
     EXPECT_EQ (status(), "Status: 5 mood sections generated");
+    EXPECT_EQ (processor->getSections()[2].progression, "Em C G D Am:3");
+
+    EXPECT_TRUE (undoKey (false));
+    tick();
+    expectSong ({ "A" }, 0);
+    EXPECT_TRUE (processor->getSections()[0].progression.isEmpty());
+    EXPECT_TRUE (undoKey (true));
+    tick();
+    expectSong ({ "A", "B", "C", "D", "E" }, 0);
 
     // An empty song takes generated sections at once, without asking.
     processor->assignSections ({}, true);
