@@ -160,7 +160,7 @@ void VeltraneEditor::buttonClicked (juce::Button* button)
 
     if (button == &projectsButton)
     {
-        openProjectLibrary();
+        requestAbandonChordEdit ([this] { openProjectLibrary(); });
         return;
     }
 

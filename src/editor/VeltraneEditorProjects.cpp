@@ -27,11 +27,15 @@ void VeltraneEditor::buildProjectLibrary()
         projectLibrary.setProjects (rows, saved);
     };
     service.onDeleted = [this] (const std::vector<ProjectFiles::ProjectEntry>& rows) { projectLibrary.refreshProjects (rows); };
+    // A load is one undo step: the song before it is the baseline, the loaded song the step recorded.
+    service.beforeLoad = [this] { progressionHistory.setBaseline (makeProgressionSnapshot()); };
     service.afterLoad = [this]
     {
         // This load is ours: the tick must not announce it as an outside update.
         rememberedProjectReplaced = processor.getProjectReplacedCount();
-        syncControlsFromProcessor (true);
+        cancelChordEditing();
+        syncControlsKeepingHistory (true);
+        recordProgressionChange();
         updateLayout();
     };
 

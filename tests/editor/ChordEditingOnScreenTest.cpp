@@ -264,6 +264,99 @@ TEST_F (ChordEditingOnScreen, ADraftNeverLandsInAnotherSection)
     }
 }
 
+TEST_F (ChordEditingOnScreen, CtrlZUndoesASectionDeleteAndAProjectLoad)
+{
+    const auto before = storedProgressions();
+    {
+        SectionList other;
+        auto only = processor->getWorkspaceSection();
+        only.name = "Bridge";
+        only.progression = "Dm:1 G:1 C:1";
+        other.add (only);
+        processor->replaceSections (other, 0, true);
+        editor->syncControlsFromProcessor (true);
+        editor->projectLibraryService->saveProject ("Other song", {});
+    }
+    ASSERT_TRUE (ProjectFiles::projectsFolder().getChildFile ("Other song.json").existsAsFile());
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        juce::StringArray after;
+    };
+
+    const Case cases[] {
+        { "delete", [this]
+          {
+              editor->confirmDeleteSection (1);
+              harness->clickOn (editor->confirmationDialog.confirmButton);
+          },
+          { "C:1 Am:1 F:1 G:1" } },
+        { "load", [this]
+          {
+              harness->clickOn (editor->projectsButton);
+              ASSERT_TRUE (editor->projectLibrary.isVisible());
+              harness->clickOn (*editor->projectLibrary.getRowButton (0));
+              harness->clickOn (editor->projectLibrary.loadButton);
+          },
+          { "Dm:1 G:1 C:1" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // The song the load replaces differs from the saved one; an unguarded re-read starts the history.
+        SectionList sections;
+        auto first = processor->getWorkspaceSection();
+        first.name = "Verse";
+        first.progression = "C:1 Am:1 F:1 G:1";
+        auto second = first;
+        second.name = "Chorus";
+        second.progression = "F:1 G:1 C:1";
+        sections.add (first);
+        sections.add (second);
+        processor->replaceSections (sections, 1, true);
+        editor->syncControlsFromProcessor (true);
+        showCompiledSection();
+        ASSERT_EQ (storedProgressions(), before);
+
+        c.change();
+        harness->separateGestures();
+        EXPECT_EQ (storedProgressions(), c.after);
+
+        EXPECT_TRUE (undoKey (false));
+        EXPECT_EQ (storedProgressions(), before);
+        EXPECT_EQ (processor->getSelectedSectionIndex(), 1);
+        EXPECT_EQ (editor->statusLabel.getText(), "Status: Progression undone");
+
+        EXPECT_TRUE (undoKey (true));
+        EXPECT_EQ (storedProgressions(), c.after);
+        EXPECT_EQ (editor->statusLabel.getText(), "Status: Progression redone");
+    }
+}
+
+TEST_F (ChordEditingOnScreen, ProjectsAsksBeforeAbandoningAnOpenDraft)
+{
+    const auto stored = storedProgressions();
+    tap (1);
+    ASSERT_TRUE (editor->isDraftActive());
+    changeOpenChord();
+
+    harness->clickOn (editor->projectsButton);
+    ASSERT_TRUE (editor->confirmationDialog.isVisible());
+    EXPECT_EQ (editor->confirmationDialog.getMessage(), "Opening this dialog will abandon your current chord editor changes.");
+    EXPECT_EQ (editor->confirmationDialog.confirmButton.getButtonText(), "Abandon");
+    EXPECT_FALSE (editor->projectLibrary.isVisible());
+
+    harness->clickOn (editor->confirmationDialog.confirmButton);
+    EXPECT_FALSE (editor->isDraftActive());
+    EXPECT_FALSE (editor->chordEditPopover.isVisible());
+    EXPECT_TRUE (editor->projectLibrary.isVisible());
+    EXPECT_EQ (storedProgressions(), stored);
+}
+
 TEST_F (ChordEditingOnScreen, AFollowerEditsNothing)
 {
     processor->setSyncMode (2);
