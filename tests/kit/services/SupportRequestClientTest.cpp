@@ -36,6 +36,11 @@ namespace
         std::optional<SupportResponse> received;
         bool onMessageThread = false;
 
+        // The previous answer reaches the message thread a moment before its worker thread has ended, and
+        // the client takes one request at a time.
+        if (! runMessageLoopUntil ([&] { return ! client.isRunning(); }))
+            return std::nullopt;
+
         if (! client.send (std::move (request), [&] (const SupportResponse& r)
             {
                 onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
