@@ -18,6 +18,8 @@ protected:
             if (auto* component = editor->findNamed (name); component != nullptr && placement.placed)
             {
                 EXPECT_EQ (component->getBounds(), placement.bounds) << context << " " << name;
+                // Logical bounds mean something only inside the scaled content.
+                EXPECT_TRUE (editor->contentWrapper.isParentOf (component)) << context << " " << name;
             }
         }
     }
