@@ -1,3 +1,4 @@
+#include "WorstIteration.h"
 #include "editor/VeltraneEditor.h"
 #include "kit/services/KitTestSupport.h"
 
@@ -69,8 +70,7 @@ static void BM_EditorTickWith32Sections (benchmark::State& state)
     editor.stopTimer (VeltraneEditor::refreshTimer);
     BlocksPlaying playing (*processor);
 
-    for (auto _ : state)
-        editor.timerCallback (VeltraneEditor::refreshTimer);
+    timeEachIteration (state, [&] { editor.timerCallback (VeltraneEditor::refreshTimer); });
 
     processor->editorBeingDeleted (holder.get());
 }
@@ -82,12 +82,12 @@ static void BM_EditorOpenToFirstPaint (benchmark::State& state)
     ScopedTempHome home;
     auto processor = makeFullSong();
 
-    for (auto _ : state)
+    timeEachIteration (state, [&]
     {
         std::unique_ptr<juce::AudioProcessorEditor> holder (processor->createEditorIfNeeded());
         const auto frame = holder->createComponentSnapshot (holder->getLocalBounds());
         benchmark::DoNotOptimize (frame.getWidth());
         processor->editorBeingDeleted (holder.get());
-    }
+    });
 }
-BENCHMARK (BM_EditorOpenToFirstPaint)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (BM_EditorOpenToFirstPaint)->Unit (benchmark::kMillisecond)->Iterations (10);
