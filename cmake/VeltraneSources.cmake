@@ -19,6 +19,14 @@ function (veltrane_sources target)
     set_property (GLOBAL APPEND PROPERTY VELTRANE_LISTED_SOURCES ${files})
 endfunction()
 
+# Bodies for another platform than the one being built: named, so the check below knows them, but not compiled.
+function (veltrane_other_platform_sources)
+    foreach (f IN LISTS ARGN)
+        get_filename_component (abs "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+        set_property (GLOBAL APPEND PROPERTY VELTRANE_LISTED_SOURCES "${abs}")
+    endforeach()
+endfunction()
+
 # A .cpp that no CMakeLists names would silently not be built: fail the configure instead.
 function (veltrane_check_all_sources_listed)
     get_property (listed GLOBAL PROPERTY VELTRANE_LISTED_SOURCES)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; only what is missing.
+# Installs the Debian packages the build and the tests need, and any named as arguments; only what is missing.
 set -euo pipefail
 
 packages=(juce-modules-source cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev
-          libbenchmark-dev ccache xvfb xauth libcurl4-openssl-dev libx11-dev xclip libexpat1-dev)
+          libbenchmark-dev ccache xvfb xauth libcurl4-openssl-dev libx11-dev xclip libexpat1-dev "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -58,11 +58,17 @@ public:
     };
 
 private:
+    /** The held lock of one platform body; destroying it releases the lock. */
     struct Native;
+    struct NativeDeleter { void operator() (Native*) const noexcept; };
+    using NativeLock = std::unique_ptr<Native, NativeDeleter>;
+
+    /** The platform body: takes the lock of this file, waiting as enter describes; null on time-out or error. */
+    static NativeLock take (const juce::File& lockFile, int timeOutMs);
 
     juce::File lockFile;
     juce::CriticalSection lock;
-    std::unique_ptr<Native> native;
+    NativeLock native;
     int reentryCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NamedProcessLock)

@@ -24,83 +24,37 @@ struct NamedProcessLock::Native
     }
 };
 
-NamedProcessLock::NamedProcessLock (const juce::String& name, const juce::File& folder)
-    : lockFile (folder.getFullPathName().isEmpty() ? juce::File()
-                                                   : folder.getChildFile (juce::File::createLegalFileName (name) + ".lock"))
+void NamedProcessLock::NativeDeleter::operator() (Native* held) const noexcept
 {
+    std::default_delete<Native>() (held);
 }
 
-NamedProcessLock::~NamedProcessLock()
+NamedProcessLock::NativeLock NamedProcessLock::take (const juce::File& file, int timeOutMs)
 {
-    const juce::ScopedLock sl (lock);
-    native.reset();
-    reentryCount = 0;
-}
-
-bool NamedProcessLock::enter (int timeOutMs)
-{
-    const juce::ScopedLock sl (lock);
-
-    if (native != nullptr)
-    {
-        ++reentryCount;
-        return true;
-    }
-
-    if (lockFile.getFullPathName().isEmpty() || ! lockFile.getParentDirectory().createDirectory())
-        return false;
-
-    auto candidate = std::make_unique<Native>();
+    NativeLock candidate (std::make_unique<Native>().release());
 
     do
-        candidate->fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        candidate->fd = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     while (candidate->fd < 0 && errno == EINTR);
 
     if (candidate->fd < 0)
-        return false;
+        return {};
 
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + (double) timeOutMs;
 
     for (;;)
     {
         if (::flock (candidate->fd, LOCK_EX | LOCK_NB) == 0)
-        {
-            native = std::move (candidate);
-            reentryCount = 1;
-            return true;
-        }
+            return candidate;
 
         if (errno != EWOULDBLOCK && errno != EINTR)
-            return false;
+            return {};
 
         if (timeOutMs >= 0 && juce::Time::getMillisecondCounterHiRes() >= deadline)
-            return false;
+            return {};
 
         juce::Thread::sleep (timeOutMs == 0 ? 0 : 2);
     }
-}
-
-void NamedProcessLock::exit()
-{
-    const juce::ScopedLock sl (lock);
-
-    if (native == nullptr)
-    {
-        jassertfalse; // exit without a matching enter
-        return;
-    }
-
-    if (--reentryCount <= 0)
-    {
-        native.reset();
-        reentryCount = 0;
-    }
-}
-
-bool NamedProcessLock::isHeld() const noexcept
-{
-    const juce::ScopedLock sl (lock);
-    return native != nullptr;
 }
 
 } // namespace tavrin

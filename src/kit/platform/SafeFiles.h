@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace tavrin
 {
 
@@ -26,6 +28,13 @@ struct SafeFiles
     /** Clears the read-only state of a file or folder for its owner alone. JUCE's setReadOnly (false)
         adds write permission for group and others too, which would open the folder to other users. */
     static bool makeWritableByOwner (const juce::File& file);
+
+private:
+    /** The platform-free rest of readRegularFile, once a platform body has opened the regular file of
+        `size` bytes: reads it with readSome (up to n bytes into the buffer; 0 at the end, negative on
+        an error), catching a file that grew past maxBytes meanwhile. */
+    static ReadStatus readOpened (juce::int64 size, juce::int64 maxBytes, juce::MemoryBlock& out,
+                                  const std::function<juce::int64 (void* buffer, size_t n)>& readSome);
 };
 
 } // namespace tavrin

@@ -1,6 +1,5 @@
 #include "kit/platform/SafeFiles.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,48 +26,16 @@ SafeFiles::ReadStatus SafeFiles::readRegularFile (const juce::File& file, juce::
     if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
         return ReadStatus::unreadable;
 
-    if (info.st_size == 0)
-        return ReadStatus::empty;
-
-    if ((juce::int64) info.st_size > maxBytes)
-        return ReadStatus::tooLarge;
-
-    // Read one byte past the limit so a file that grew since fstat is still caught.
-    out.setSize ((size_t) std::min ((juce::int64) info.st_size, maxBytes) + 1, false);
-    size_t total = 0;
-
-    for (;;)
+    return readOpened ((juce::int64) info.st_size, maxBytes, out, [fd] (void* buffer, size_t n) -> juce::int64
     {
-        if (total == out.getSize())
+        for (;;)
         {
-            if ((juce::int64) total > maxBytes)
-                break;
+            const auto got = ::read (fd, buffer, n);
 
-            out.setSize (std::min (total * 2, (size_t) maxBytes + 1), false);
+            if (got >= 0 || errno != EINTR)
+                return (juce::int64) got;
         }
-
-        const auto n = ::read (fd, static_cast<char*> (out.getData()) + total, out.getSize() - total);
-
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-
-            return ReadStatus::unreadable;
-        }
-
-        if (n == 0)
-            break;
-
-        total += (size_t) n;
-    }
-
-    out.setSize (total, false);
-
-    if (total == 0)
-        return ReadStatus::empty;
-
-    return (juce::int64) total > maxBytes ? ReadStatus::tooLarge : ReadStatus::ok;
+    });
 }
 
 bool SafeFiles::makeWritableByOwner (const juce::File& file)

@@ -77,6 +77,8 @@ TEST_F (ExternalOpenerTest, OpensOnlyWebAddressesWithAHostAndExistingLocalPaths)
         { "ftp://tavrin.test/x", false },
         { "mailto:support@tavrin.audio", false },
         { "~/owned", false },
+        { "\\\\host\\share\\x.mid", false },   // a network path: not local, never even looked up
+        { "//" + folder.getFullPathName().substring (1), false },
         { "Song.mid", false },
         { folder.getChildFile ("missing").getFullPathName(), false },
         { "", false },

@@ -1,0 +1,64 @@
+#include "kit/platform/NamedProcessLock.h"
+
+namespace tavrin
+{
+
+NamedProcessLock::NamedProcessLock (const juce::String& name, const juce::File& folder)
+    : lockFile (folder.getFullPathName().isEmpty() ? juce::File()
+                                                   : folder.getChildFile (juce::File::createLegalFileName (name) + ".lock"))
+{
+}
+
+NamedProcessLock::~NamedProcessLock()
+{
+    const juce::ScopedLock sl (lock);
+    native.reset();
+    reentryCount = 0;
+}
+
+bool NamedProcessLock::enter (int timeOutMs)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (native != nullptr)
+    {
+        ++reentryCount;
+        return true;
+    }
+
+    if (lockFile.getFullPathName().isEmpty() || ! lockFile.getParentDirectory().createDirectory())
+        return false;
+
+    native = take (lockFile, timeOutMs);
+
+    if (native == nullptr)
+        return false;
+
+    reentryCount = 1;
+    return true;
+}
+
+void NamedProcessLock::exit()
+{
+    const juce::ScopedLock sl (lock);
+
+    if (native == nullptr)
+    {
+        jassertfalse; // exit without a matching enter
+        return;
+    }
+
+    if (--reentryCount <= 0)
+    {
+        native.reset();
+        reentryCount = 0;
+    }
+}
+
+bool NamedProcessLock::isHeld() const noexcept
+{
+    const juce::ScopedLock sl (lock);
+    return native != nullptr;
+}
+
+} // namespace tavrin
