@@ -13,10 +13,7 @@ namespace
 {
     const juce::String popoverTitle { "Chord Progression Editor" };
 
-    juce::Colour role (tavrin::theme::ColourSlot slot)
-    {
-        return tavrin::currentTheme().colour (slot);
-    }
+    constexpr auto role = &tavrin::themeColour;
 
     juce::Colour onSurface0 (tavrin::theme::ColourSlot slot)
     {

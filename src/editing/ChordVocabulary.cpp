@@ -35,12 +35,6 @@ namespace
 }
 
 //==============================================================================
-const juce::StringArray& noteNameList()
-{
-    static const juce::StringArray names { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    return names;
-}
-
 const std::vector<ChordSuffixRow>& chordSuffixTable()
 {
     static const std::vector<ChordSuffixRow> rows {
@@ -160,22 +154,8 @@ const ChordSuffixRow* findSuffixRow (const juce::String& suffix)
 
 std::vector<int> chordPitchClasses (const juce::String& suffix)
 {
-    auto normalised = normaliseChordSuffix (suffix);
-
-    if (normalised == majorFamily)
-        normalised = {};
-
-    std::vector<int> pitchClasses;
-
-    for (auto interval : qualityIntervals (normalised))
-    {
-        const auto pitch = wrapToOctave (interval);
-
-        if (! contains (pitchClasses, pitch))
-            pitchClasses.push_back (pitch);
-    }
-
-    return pitchClasses;
+    const auto normalised = normaliseChordSuffix (suffix);
+    return chordPitchClasses (0, normalised == majorFamily ? juce::String() : normalised);
 }
 
 //==============================================================================

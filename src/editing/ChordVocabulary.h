@@ -1,5 +1,7 @@
 #pragma once
 
+#include "harmony/NoteNames.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -37,9 +39,6 @@ struct ChordChoice
 
 /** What scaleDegreeQuality gives for a degree that has no usable triad. */
 inline constexpr const char* skipDegreeQuality = "__skip__";
-
-/** The twelve note names by pitch class, sharps only ("C", "C#" ... "B"). */
-const juce::StringArray& noteNameList();
 
 /** The 55 suffix rows in menu order; every suffix is unique. Menus and extension lists follow the order. */
 const std::vector<ChordSuffixRow>& chordSuffixTable();

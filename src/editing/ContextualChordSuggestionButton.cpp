@@ -6,10 +6,7 @@
 
 namespace
 {
-    juce::Colour themeColour (tavrin::theme::ColourSlot slot)
-    {
-        return tavrin::currentTheme().colour (slot);
-    }
+    using tavrin::themeColour;
 
     juce::Colour onSurface0 (tavrin::theme::ColourSlot slot)
     {

@@ -9,10 +9,7 @@ namespace Geometry = SectionRowGeometry;
 
 namespace
 {
-    juce::Colour themeColour (tavrin::theme::ColourSlot slot)
-    {
-        return tavrin::currentTheme().colour (slot);
-    }
+    using tavrin::themeColour;
 
     int textWidth (const juce::Font& font, const juce::String& text)
     {

@@ -1,6 +1,6 @@
 #include "editor/ModalScrimComponent.h"
 
-#include "kit/interface/ThemeState.h"
+#include "kit/interface/DialogFrame.h"
 
 void ModalScrimComponent::setDimming (bool shouldDim)
 {
@@ -22,7 +22,5 @@ void ModalScrimComponent::paint (juce::Graphics& g)
     if (! dimming)
         return;
 
-    const auto& theme = tavrin::currentTheme();
-    g.fillAll (theme.isDark ? theme.colour (tavrin::theme::mantle).withAlpha (0.85f)
-                            : theme.colour (tavrin::theme::text).withAlpha (0.42f));
+    g.fillAll (tavrin::DialogFrame::scrimColour());
 }

@@ -1,8 +1,9 @@
 #include "editor/ProjectFiles.h"
 
 #include "kit/juce7/CompactJson.h"
-#include "kit/platform/SafeFiles.h"
 #include "kit/juce7/StrictJson.h"
+#include "kit/platform/SafeFiles.h"
+#include "kit/services/ApplicationDataFolder.h"
 #include "processor/VeltraneProcessor.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -70,7 +71,7 @@ namespace
 
 juce::File projectsFolder()
 {
-    return VeltraneProcessor::sharedKitDirectory ("TAVRIN/Veltrane/projects");
+    return tavrin::applicationDataFolder ("TAVRIN/Veltrane/projects");
 }
 
 juce::Array<juce::File> listProjectFiles (const juce::File& folder)

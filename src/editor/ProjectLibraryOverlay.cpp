@@ -6,7 +6,7 @@
 
 namespace
 {
-    juce::Colour role (tavrin::theme::ColourSlot slot) { return tavrin::currentTheme().colour (slot); }
+    constexpr auto role = &tavrin::themeColour;
 
     void colourButton (juce::TextButton& button, juce::Colour fill)
     {
@@ -329,7 +329,7 @@ void ProjectLibraryOverlay::updateControls()
 void ProjectLibraryOverlay::colourRows()
 {
     using namespace tavrin::theme;
-    const auto isMocha = juce::String (tavrin::currentTheme().palette().id) == "catppuccin-mocha";
+    const auto isMocha = tavrin::theme::currentPaletteIs ("catppuccin-mocha");
 
     for (int i = 0; i < rowButtons.size(); ++i)
     {

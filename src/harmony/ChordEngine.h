@@ -220,6 +220,10 @@ private:
     Exact lookup, no trimming. Any thread. */
 std::vector<int> qualityIntervals (const juce::String& suffix);
 
+/** The pitch classes (0..11) of a quality's tones above a root offset (a pitch class or any note),
+    without repeats, root first; empty for an unknown quality. Any thread. */
+std::vector<int> chordPitchClasses (int rootOffset, const juce::String& quality);
+
 /** The fifth of a parsed chord judged from its voiced notes: 7 with a slash bass or a perfect
     fifth present, else the first diminished (6) or augmented (8) fifth found, else 7. */
 int fifthInterval (const ChordEvent& event, int rootPitchClass);

@@ -103,6 +103,21 @@ std::vector<int> qualityIntervals (const juce::String& suffix)
     return {};
 }
 
+std::vector<int> chordPitchClasses (int rootOffset, const juce::String& quality)
+{
+    std::vector<int> result;
+
+    for (auto interval : qualityIntervals (quality))
+    {
+        const auto pc = pitchClass (rootOffset + interval);
+
+        if (! NoteMath::contains (result, pc))
+            result.push_back (pc);
+    }
+
+    return result;
+}
+
 int fifthInterval (const ChordEvent& event, int rootPitchClass)
 {
     if (event.slashBass.isNotEmpty())

@@ -158,9 +158,3 @@ MoodProfile makeGenericProfile (const std::vector<int>& scaleIntervals)
 
     return profile;
 }
-
-juce::String noteNameSharp (int pitchClass)
-{
-    static const juce::StringArray names { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    return names[::pitchClass (pitchClass)];
-}

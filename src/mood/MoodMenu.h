@@ -1,5 +1,6 @@
 #pragma once
 
+#include "harmony/NoteNames.h"
 #include "mood/MoodProfile.h"
 
 /** The Mood menu in order; "---" marks a separator. */
@@ -18,5 +19,3 @@ float rootMotionWeight (int interval);
 /** The diatonic seventh chord on a degree of a seven-note scale; empty for other scales or shapes. */
 juce::String seventhQuality (const std::vector<int>& scaleIntervals, int degree);
 
-/** The sharp note name of a pitch class taken modulo 12 ("C", "C#" ... "B"). */
-juce::String noteNameSharp (int pitchClass);

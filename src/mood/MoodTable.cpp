@@ -128,20 +128,6 @@ float transitionWeight (const MoodProfile& profile, int from, int to)
     return 0.06f;
 }
 
-std::vector<int> chordPitchClasses (int rootOffset, const juce::String& quality)
-{
-    std::vector<int> result;
-
-    for (auto interval : qualityIntervals (quality))
-    {
-        const auto pc = pitchClass (rootOffset + interval);
-        if (! NoteMath::contains (result, pc))
-            result.push_back (pc);
-    }
-
-    return result;
-}
-
 float commonToneRatio (const std::vector<int>& a, const std::vector<int>& b)
 {
     if (a.empty() || b.empty())

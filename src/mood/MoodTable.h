@@ -1,5 +1,6 @@
 #pragma once
 
+#include "harmony/ChordEngine.h"
 #include "harmony/ChordEvent.h"
 #include "mood/ChordSuggestions.h"
 #include "mood/MoodProfile.h"
@@ -144,9 +145,6 @@ std::vector<int> usableDegrees (const MoodProfile& profile);
 
 /** How much the mood likes degree `to` after degree `from` (1 for its first choice, 0.06 for one it doesn't list). */
 float transitionWeight (const MoodProfile& profile, int from, int to);
-
-/** The pitch classes (0-11, above the key) of a chord, in written order without repeats; empty for an unknown quality. */
-std::vector<int> chordPitchClasses (int rootOffset, const juce::String& quality);
 
 /** The share of a's entries found in b, over the smaller size; 0 when either is empty. */
 float commonToneRatio (const std::vector<int>& a, const std::vector<int>& b);

@@ -3,17 +3,6 @@
 // The processor's side of the shared auto-advance file: which song a message is meant for, and what an
 // accepted message changes here.
 
-juce::File VeltraneProcessor::sharedKitDirectory (const juce::String& relativePath)
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-
-    for (const auto& piece : juce::StringArray::fromTokens (relativePath, "/\\", {}))
-        if (piece.isNotEmpty())
-            folder = folder.getChildFile (piece);
-
-    return folder;
-}
-
 void VeltraneProcessor::installSharedAutoAdvanceCallbacks()
 {
     sharedAutoAdvance.getSectionNames = [this] { return getSectionNames(); };

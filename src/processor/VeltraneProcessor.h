@@ -1,19 +1,20 @@
 #pragma once
 
+#include "kit/services/ApplicationDataFolder.h"
+#include "kit/services/McpPluginBridge.h"
 #include "kit/services/TelemetryClient.h"
 #include "kit/services/TelemetryHostContext.h"
 #include "kit/services/UpdateChecker.h"
 #include "processor/BankExchange.h"
 #include "processor/ChordGenerationThread.h"
-#include "processor/playback/ChordPlayback.h"
-#include "processor/playback/ChordPreview.h"
-#include "processor/compile/CompiledTypes.h"
 #include "processor/ParameterLayout.h"
 #include "processor/SectionNameSource.h"
-#include "processor/playback/PlaybackState.h"
+#include "processor/compile/CompiledTypes.h"
 #include "processor/model/SongModel.h"
+#include "processor/playback/ChordPlayback.h"
+#include "processor/playback/ChordPreview.h"
+#include "processor/playback/PlaybackState.h"
 #include "sync/SharedAutoAdvance.h"
-#include "kit/services/McpPluginBridge.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -420,10 +421,6 @@ public:
         number or on failure. */
     juce::String exportLayerMidi (const juce::File& folder, int layer) const;
 
-    /** A folder under the user's application-data folder shared by the maker's plug-ins: the path is
-        split at "/" and "\\", empty pieces are skipped. Any thread. */
-    static juce::File sharedKitDirectory (const juce::String& relativePath);
-
     //==============================================================================
     // The maker's kit services this processor hosts.
 
@@ -560,7 +557,7 @@ private:
 
     // Shares Auto-Advance and the selected section with the maker's other plug-ins. Its callbacks hold a
     // plain pointer to this processor: declared after the model, so it is destroyed before it.
-    tavrin::SharedAutoAdvance sharedAutoAdvance { sharedKitDirectory ("TAVRIN/Shared").getChildFile ("auto-advance.json") };
+    tavrin::SharedAutoAdvance sharedAutoAdvance { tavrin::applicationDataFolder ("TAVRIN/Shared").getChildFile ("auto-advance.json") };
 
     // Lets outside AI clients read and replace the song; calls into everything above, so it goes first.
     std::unique_ptr<tavrin::McpPluginBridge> mcpBridge;

@@ -2,6 +2,7 @@
 
 #include "kit/juce7/CheckedNumber.h"
 #include "kit/juce7/StrictUtf8.h"
+#include "kit/services/ApplicationDataFolder.h"
 #include "sync/SyncFileFormat.h"
 
 #include <cstring>
@@ -61,10 +62,7 @@ FileStamp FileStamp::of (const juce::File& file)
 InstanceSyncCoordinator::Config makeCoordinatorConfig()
 {
     InstanceSyncCoordinator::Config config;
-    config.leaderFile = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                            .getChildFile ("TAVRIN")
-                            .getChildFile ("Veltrane")
-                            .getChildFile ("leader-sync.json");
+    config.leaderFile = tavrin::applicationDataFolder ("TAVRIN/Veltrane").getChildFile ("leader-sync.json");
     config.lockName = "com.tavrin.veltrane.leader-sync";
     config.leaderIntervalMs = 2000;
     config.followerPollMs = 100;

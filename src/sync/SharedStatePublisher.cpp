@@ -1,7 +1,7 @@
 #include "sync/SharedStatePublisher.h"
 
 #include "kit/juce7/CheckedNumber.h"
-
+#include "kit/services/ApplicationDataFolder.h"
 #include "sync/SyncFileFormat.h"
 
 namespace InstanceSync
@@ -37,10 +37,7 @@ namespace
 SharedStatePublisher::Config makePublisherConfig()
 {
     SharedStatePublisher::Config config;
-    config.folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                        .getChildFile ("TAVRIN")
-                        .getChildFile ("Veltrane")
-                        .getChildFile ("shared");
+    config.folder = tavrin::applicationDataFolder ("TAVRIN/Veltrane/shared");
     config.publishIntervalMs = 2000;
     config.leaseMs = 10000;
     config.staleGraceMs = 60000;

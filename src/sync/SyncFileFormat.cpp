@@ -3,6 +3,7 @@
 #include "kit/juce7/CompactJson.h"
 #include "kit/juce7/StrictJson.h"
 #include "kit/juce7/StrictUtf8.h"
+#include "kit/services/AtomicTextFile.h"
 
 #include <fstream>
 
@@ -85,12 +86,7 @@ bool SyncFileFormat::writeAtomically (const juce::File& target, const juce::Stri
     if (! folder.isDirectory() && ! folder.createDirectory())
         return false;
 
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-
-    if (! temporary.getFile().replaceWithText (text, false, false, "\r\n"))
-        return false;
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return tavrin::writeTextAtomically (target, text);
 }
 
 } // namespace InstanceSync

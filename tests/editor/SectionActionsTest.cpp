@@ -1,5 +1,6 @@
 #include "editor/EditorTestSupport.h"
 #include "editor/SectionMenu.h"
+#include "kit/services/ApplicationDataFolder.h"
 #include "processor/model/PortableProjectValidation.h"
 #include "processor/ProcessorTestSupport.h"
 
@@ -208,7 +209,7 @@ TEST_F (SectionActionsOnScreen, AddDeleteCopyRenameScaleAndPlayFromTheRow)
     clickRow (chip (1));
     expectSong ({ "A", "Chorus", "C" }, 1);
     EXPECT_EQ (status(), "Chorus plays after the current section. Double-click to play it now");
-    const auto shared = VeltraneProcessor::sharedKitDirectory ("TAVRIN/Shared").getChildFile ("auto-advance.json");
+    const auto shared = tavrin::applicationDataFolder ("TAVRIN/Shared").getChildFile ("auto-advance.json");
     const auto message = tavrin::SharedAutoAdvance::parseAutoAdvanceFile (shared.loadFileAsString());
     EXPECT_TRUE (message.valid);
     EXPECT_EQ (message.section, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessorTestSupport.h"
+#include "kit/services/ApplicationDataFolder.h"
 
 using namespace ProcessorTestSupport;
 
@@ -79,7 +80,7 @@ TEST_F (SharedAutoAdvanceWiringTest, WatchesTheMakersSharedFile)
                          { "", base } };
 
     for (const auto& c : cases)
-        EXPECT_EQ (VeltraneProcessor::sharedKitDirectory (c.path), c.expected) << c.path;
+        EXPECT_EQ (tavrin::applicationDataFolder (c.path), c.expected) << c.path;
 }
 
 TEST_F (SharedAutoAdvanceWiringTest, ForeignMessagesSwitchPlaybackAndSelectSections)

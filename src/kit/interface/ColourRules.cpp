@@ -9,9 +9,8 @@ namespace
 {
     constexpr float tolerance = 0.015f;
 
-    juce::Colour role (theme::ColourSlot slot) { return currentTheme().colour (slot); }
 
-    bool isMocha() { return juce::String (currentTheme().palette().id) == "catppuccin-mocha"; }
+    bool isMocha() { return theme::currentPaletteIs ("catppuccin-mocha"); }
 
     const juce::Colour white { 0xffffffff };
     const juce::Colour black { 0xff000000 };
@@ -81,45 +80,44 @@ juce::Colour ensureContrastAgainstAll (juce::Colour foreground, const std::vecto
 
 juce::Colour readableOnSurfaces (juce::Colour colour)
 {
-    const auto surface = role (theme::surface0);
-    const auto base = role (theme::base);
+    const auto surface = themeColour (theme::surface0);
+    const auto base = themeColour (theme::base);
     const auto weaker = contrastRatio (colour, surface) < contrastRatio (colour, base) ? surface : base;
     return ensureContrast (colour, weaker, 4.5f);
 }
 
 juce::Colour textTint (juce::Colour fill, float proportion)
 {
-    return fill.interpolatedWith (role (theme::text).withAlpha (fill.getAlpha()), proportion);
+    return fill.interpolatedWith (themeColour (theme::text).withAlpha (fill.getAlpha()), proportion);
 }
 
 juce::Colour focusRingColour()
 {
     using theme::currentPaletteIdStartsWith;
 
-    if (isPlatformTheme() || currentPaletteIdStartsWith ("rose-pine"))
-        return role (theme::mauve);
+    if (isPlatformTheme() || currentPaletteIdStartsWith ({ "rose-pine" }))
+        return themeColour (theme::mauve);
 
-    if (currentPaletteIdStartsWith ("solarized") || currentPaletteIdStartsWith ("gruvbox")
-        || currentPaletteIdStartsWith ("everforest"))
-        return role (theme::blue);
+    if (currentPaletteIdStartsWith ({ "solarized", "gruvbox", "everforest" }))
+        return themeColour (theme::blue);
 
-    return role (theme::lavender);
+    return themeColour (theme::lavender);
 }
 
 juce::Colour secondaryAccentColour()
 {
-    const auto lavender = role (theme::lavender);
+    const auto lavender = themeColour (theme::lavender);
 
-    if (! theme::currentPaletteIdStartsWith ("retro") && ! isPlatformTheme() && focusRingColour() == lavender)
+    if (! theme::currentPaletteIdStartsWith ({ "retro" }) && ! isPlatformTheme() && focusRingColour() == lavender)
         return lavender;
 
-    return currentTheme().accentColour.interpolatedWith (role (theme::text), 0.2f);
+    return currentTheme().accentColour.interpolatedWith (themeColour (theme::text), 0.2f);
 }
 
 juce::Colour accentTextColour()
 {
-    const auto mauve = role (theme::mauve);
-    const auto surface = role (theme::surface0);
+    const auto mauve = themeColour (theme::mauve);
+    const auto surface = themeColour (theme::surface0);
 
     if (isMocha())
         return ensureContrast (mauve, surface, 4.5f);
@@ -129,8 +127,8 @@ juce::Colour accentTextColour()
 
 juce::Colour textOnAccentColour()
 {
-    const auto mantle = role (theme::mantle);
-    const auto mauve = role (theme::mauve);
+    const auto mantle = themeColour (theme::mantle);
+    const auto mauve = themeColour (theme::mauve);
 
     if (! isPlatformTheme() && contrastRatio (mantle, mauve) >= 4.5f)
         return mantle;
@@ -141,9 +139,9 @@ juce::Colour textOnAccentColour()
 juce::Colour textColourOnFill (juce::Colour fill)
 {
     if (isMocha())
-        return ensureContrastAgainstAll (role (theme::text), { fill }, 4.5f);
+        return ensureContrastAgainstAll (themeColour (theme::text), { fill }, 4.5f);
 
-    return ensureContrastAgainstAll (role (theme::text), { fill, textTint (fill, 0.16f) }, 4.5f);
+    return ensureContrastAgainstAll (themeColour (theme::text), { fill, textTint (fill, 0.16f) }, 4.5f);
 }
 
 juce::Colour contrastingTextColour (juce::Colour fill, float target)
@@ -151,8 +149,8 @@ juce::Colour contrastingTextColour (juce::Colour fill, float target)
     if (isPlatformTheme() && contrastRatio (white, fill) >= 3.0f)
         return white;
 
-    const auto base = role (theme::base);
-    const auto text = role (theme::text);
+    const auto base = themeColour (theme::base);
+    const auto text = themeColour (theme::text);
 
     for (auto candidate : { base, text })
         if (contrastRatio (candidate, fill) >= target)
@@ -245,36 +243,36 @@ ToggleColours toggleColours (bool on, bool highlighted, bool down, juce::Colour 
 
     if (on)
     {
-        c.fill = role (theme::surface0).interpolatedWith (role (theme::overlay2), 0.28f);
+        c.fill = themeColour (theme::surface0).interpolatedWith (themeColour (theme::overlay2), 0.28f);
         c.highlightedFill = c.fill;
     }
     else
     {
-        c.fill = role (theme::surface0).interpolatedWith (accent, 0.06f);
-        c.highlightedFill = role (theme::surface1).interpolatedWith (accent, 0.10f);
+        c.fill = themeColour (theme::surface0).interpolatedWith (accent, 0.06f);
+        c.highlightedFill = themeColour (theme::surface1).interpolatedWith (accent, 0.10f);
     }
 
     c.currentFill = highlighted ? c.highlightedFill : c.fill;
 
     if (down)
-        c.currentFill = on ? textTint (c.currentFill, 0.16f) : role (theme::surface2);
+        c.currentFill = on ? textTint (c.currentFill, 0.16f) : themeColour (theme::surface2);
 
-    const auto pressed = on ? textTint (c.fill, 0.16f) : role (theme::surface2);
+    const auto pressed = on ? textTint (c.fill, 0.16f) : themeColour (theme::surface2);
 
     if (on)
     {
-        const auto text = accent.interpolatedWith (role (theme::text), 0.52f);
+        const auto text = accent.interpolatedWith (themeColour (theme::text), 0.52f);
         c.text = mocha ? ensureContrastAgainstAll (text, { c.fill }, 4.5f)
                        : ensureContrastAgainstAll (text, { c.fill, pressed }, 4.5f);
     }
     else
     {
-        const auto text = role (theme::subtext1).interpolatedWith (accent, 0.4f);
+        const auto text = themeColour (theme::subtext1).interpolatedWith (accent, 0.4f);
         c.text = mocha ? ensureContrastAgainstAll (text, { c.fill, c.highlightedFill }, 3.5f)
                        : ensureContrastAgainstAll (text, { c.fill, c.highlightedFill, pressed }, 3.5f);
     }
 
-    c.indicator = on ? accent : role (theme::subtext1).withAlpha (0.6f);
+    c.indicator = on ? accent : themeColour (theme::subtext1).withAlpha (0.6f);
 
     if (contrastRatio (c.currentFill, c.currentFill.overlaidWith (c.indicator)) < 3.0f)
         c.indicator = ensureContrastAgainstAll (c.fill.overlaidWith (c.indicator),
@@ -285,7 +283,7 @@ ToggleColours toggleColours (bool on, bool highlighted, bool down, juce::Colour 
 
 void applyTintedButtonColours (juce::TextButton& button, juce::Colour tint)
 {
-    const auto surface = role (theme::surface0);
+    const auto surface = themeColour (theme::surface0);
     const auto onFill = surface.interpolatedWith (tint, 0.18f);
 
     auto states = [] (juce::Colour fill, bool withPressed)
@@ -302,27 +300,27 @@ void applyTintedButtonColours (juce::TextButton& button, juce::Colour tint)
     button.setColour (juce::TextButton::buttonColourId, surface);
     button.setColour (juce::TextButton::buttonOnColourId, onFill);
     button.setColour (juce::TextButton::textColourOffId,
-                      ensureContrastAgainstAll (role (theme::subtext1), states (surface, withPressed), 3.5f));
+                      ensureContrastAgainstAll (themeColour (theme::subtext1), states (surface, withPressed), 3.5f));
     button.setColour (juce::TextButton::textColourOnId,
-                      ensureContrastAgainstAll (role (theme::text), states (onFill, withPressed), 4.5f));
+                      ensureContrastAgainstAll (themeColour (theme::text), states (onFill, withPressed), 4.5f));
 }
 
 TintedChipColours tintedChipColours (juce::Colour tint)
 {
-    const auto surface = role (theme::surface0);
-    const auto surface1 = role (theme::surface1);
+    const auto surface = themeColour (theme::surface0);
+    const auto surface1 = themeColour (theme::surface1);
     const auto mocha = isMocha();
 
     TintedChipColours c;
     c.fill = surface.interpolatedWith (tint, 0.06f);
     c.activeFill = surface.interpolatedWith (tint, 0.18f);
 
-    const auto secondary = role (theme::subtext1).interpolatedWith (tint, 0.3f);
+    const auto secondary = themeColour (theme::subtext1).interpolatedWith (tint, 0.3f);
     c.secondaryText = mocha ? ensureContrastAgainstAll (secondary, { c.fill, surface1 }, 3.5f)
                             : ensureContrastAgainstAll (secondary, { c.fill, surface1, textTint (surface1, 0.16f) }, 3.5f);
 
-    c.text = mocha ? ensureContrastAgainstAll (role (theme::text), { c.activeFill }, 4.5f)
-                   : ensureContrastAgainstAll (role (theme::text), { c.activeFill, textTint (c.activeFill, 0.16f) }, 4.5f);
+    c.text = mocha ? ensureContrastAgainstAll (themeColour (theme::text), { c.activeFill }, 4.5f)
+                   : ensureContrastAgainstAll (themeColour (theme::text), { c.activeFill, textTint (c.activeFill, 0.16f) }, 4.5f);
     return c;
 }
 
@@ -332,7 +330,7 @@ AccentPair chooseAccentColourPair()
     static const AccentPair candidates[] { { teal, blue }, { green, blue }, { teal, sapphire }, { teal, lavender },
                                            { teal, sky }, { green, sapphire }, { green, sky } };
 
-    const auto surface = role (surface0);
+    const auto surface = themeColour (surface0);
 
     auto spread = [] (juce::Colour p, juce::Colour q, juce::Colour accent)
     {
@@ -346,9 +344,9 @@ AccentPair chooseAccentColourPair()
 
     for (const auto& candidate : candidates)
     {
-        const auto p = role (candidate.first);
-        const auto q = role (candidate.second);
-        const auto m = role (mauve);
+        const auto p = themeColour (candidate.first);
+        const auto q = themeColour (candidate.second);
+        const auto m = themeColour (mauve);
 
         const auto raw = spread (p, q, m);
         const auto readable = spread (ensureContrast (p, surface, 3.0f), ensureContrast (q, surface, 3.0f),

@@ -96,23 +96,6 @@ void DisplayMenu::themeChanged()
     repaint();
 }
 
-void DisplayMenu::focusGained (juce::Component::FocusChangeType cause)
-{
-    if (cause == juce::Component::focusChangedByTabKey)
-        focusFromKeyboard = true;
-    else if (cause == juce::Component::focusChangedByMouseClick)
-        focusFromKeyboard = false;
-
-    juce::TextButton::focusGained (cause);
-}
-
-void DisplayMenu::mouseDown (const juce::MouseEvent& event)
-{
-    focusFromKeyboard = false;
-    repaint();
-    juce::TextButton::mouseDown (event);
-}
-
 void DisplayMenu::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     auto colour = findColour (juce::TextButton::textColourOffId);
@@ -133,11 +116,7 @@ void DisplayMenu::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.setFont (themeButton->getLookAndFeel().getTextButtonFont (*themeButton, getHeight()));
     g.drawFittedText (getButtonText(), textArea, juce::Justification::centredLeft, 1);
 
-    if (focusFromKeyboard && hasKeyboardFocus (false))
-    {
-        g.setColour (findColour (juce::TextButton::textColourOffId));
-        g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (1.0f), 4.0f, 2.0f);
-    }
+    paintKeyboardFocusRing (g);
 }
 
 } // namespace tavrin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/interface/EditorScaling.h"
+#include "kit/interface/KeyboardFocusButton.h"
 #include "kit/interface/OpenGLRendering.h"
 #include "kit/interface/ThemeButton.h"
 #include "kit/interface/ThemeMenu.h"
@@ -17,7 +18,7 @@ namespace tavrin
 /** The editor's "Display" button: one popup with the UI size presets and the OpenGL switch, with the
     nested theme button beside it. Drawn in the compact style of the status card. Message thread only;
     the scaling, theme menu and OpenGL switch outlive it. */
-class DisplayMenu : public juce::TextButton,
+class DisplayMenu : public KeyboardFocusButton,
                     public theme::Listener
 {
 public:
@@ -45,8 +46,6 @@ public:
     static constexpr int openGLItemId = 2001;
 
     void themeChanged() override;
-    void focusGained (juce::Component::FocusChangeType cause) override;
-    void mouseDown (const juce::MouseEvent& event) override;
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 
 private:
@@ -57,7 +56,6 @@ private:
     std::unique_ptr<ThemeButton> themeButton;
     bool menuOpen = false;
     bool embedded = false;
-    bool focusFromKeyboard = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DisplayMenu)
 };

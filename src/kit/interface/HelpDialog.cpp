@@ -1,6 +1,7 @@
 #include "kit/interface/HelpDialog.h"
 
 #include "kit/interface/ColourRules.h"
+#include "kit/interface/DialogFrame.h"
 #include "kit/interface/LookAndFeelColours.h"
 #include "kit/interface/MakerLinks.h"
 #include "kit/platform/ExternalOpener.h"
@@ -13,7 +14,6 @@ namespace tavrin
 
 namespace
 {
-    juce::Colour themeColour (theme::ColourSlot slot) { return currentTheme().colour (slot); }
 
     const juce::Colour iconStroke { 0xffcad3f5 };
 
@@ -470,38 +470,18 @@ void HelpDialog::resized()
 
 void HelpDialog::paint (juce::Graphics& g)
 {
-    const auto& state = currentTheme();
-    g.fillAll (state.isDark ? themeColour (theme::mantle).withAlpha (0.85f) : themeColour (theme::text).withAlpha (0.42f));
+    g.fillAll (DialogFrame::scrimColour());
 
     const auto panel = getPanelBounds();
-    const auto x = (float) panel.getX();
-    const auto y = (float) panel.getY();
-    const auto w = (float) panel.getWidth();
-    const auto h = (float) panel.getHeight();
-    const juce::Rectangle<float> card (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f);
-
-    g.setColour (themeColour (theme::base));
-    g.fillRoundedRectangle (card, 6.0f);
-
-    const auto headerHeight = juce::jmin (h, 55.0f);
-    juce::Path header;
-    header.addRoundedRectangle (x, y, w, headerHeight, 6.0f, 6.0f, true, true, false, false);
-    g.setColour (themeColour (theme::mantle));
-    g.fillPath (header);
+    const auto headerHeight = juce::jmin (panel.getHeight(), 55);
+    const auto footerHeight = juce::jmin (panel.getHeight() - headerHeight, 38);
+    DialogFrame {}.paintCard (g, panel, headerHeight, footerHeight);
 
     g.setColour (themeColour (theme::text));
     g.setFont (juce::Font (22.0f, juce::Font::bold));
     g.drawFittedText ("Help & Privacy",
                       juce::Rectangle<int> (panel.getX() + 25, panel.getY(), juce::jmax (websiteButton.getX() - panel.getX() - 33, 1), 55),
                       juce::Justification::centredLeft, 1, 0.75f);
-
-    const auto footerHeight = juce::jmin (h - headerHeight, 38.0f);
-    juce::Path footer;
-    footer.addRoundedRectangle (x, y + h - footerHeight, w, footerHeight, 6.0f, 6.0f, false, false, true, true);
-    g.setColour (themeColour (theme::mantle));
-    g.fillPath (footer);
-    g.setColour (themeColour (theme::surface2).withAlpha (0.5f));
-    g.fillRect (juce::Rectangle<float> (x, y + h - footerHeight, w, 1.0f));
 
     const auto versionWidth = juce::jmin (juce::jmax (panel.getWidth() - 50, 0), 90);
     g.setColour (themeColour (theme::subtext0));
@@ -510,7 +490,7 @@ void HelpDialog::paint (juce::Graphics& g)
                 juce::Justification::centredRight, false);
 
     g.setColour (themeColour (theme::overlay2));
-    g.drawRoundedRectangle (card, 6.0f, 1.0f);
+    g.drawRoundedRectangle (DialogFrame::cardArea (panel), DialogFrame::cornerRadius, 1.0f);
 }
 
 } // namespace tavrin

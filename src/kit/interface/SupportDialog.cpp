@@ -1,6 +1,7 @@
 #include "kit/interface/SupportDialog.h"
 
 #include "kit/interface/ColourRules.h"
+#include "kit/interface/DialogFrame.h"
 #include "kit/interface/DialogToggleDrawing.h"
 #include "kit/interface/LookAndFeelColours.h"
 
@@ -12,19 +13,6 @@ namespace
     constexpr const char* privacyNote = "Product, version, operating system, plugin format, and DAW are included. "
                                         "Project JSON is sent only when selected.";
 
-    juce::Colour themeColour (theme::ColourSlot slot) { return currentTheme().colour (slot); }
-
-    juce::Colour veilColour()
-    {
-        return currentTheme().isDark ? themeColour (theme::mantle).withAlpha (0.85f)
-                                     : themeColour (theme::text).withAlpha (0.42f);
-    }
-
-    juce::Rectangle<float> insetHalf (juce::Rectangle<int> r)
-    {
-        return { (float) r.getX() + 0.5f, (float) r.getY() + 0.5f,
-                 juce::jmax (0.0f, (float) r.getWidth() - 1.0f), juce::jmax (0.0f, (float) r.getHeight() - 1.0f) };
-    }
 
     struct PanelLayout
     {
@@ -376,32 +364,15 @@ void SupportDialog::paint (juce::Graphics& g)
     if (backdrop.isValid())
         g.drawImage (backdrop, getLocalBounds().toFloat());
 
-    g.fillAll (veilColour());
+    g.fillAll (DialogFrame::scrimColour());
 
     const auto layout = panelLayout (getWidth(), getHeight());
     const auto& panel = layout.panel;
-    const auto panelArea = insetHalf (panel);
-
-    g.setColour (themeColour (theme::base));
-    g.fillRoundedRectangle (panelArea, 6.0f);
-
-    juce::Path header;
-    header.addRoundedRectangle ((float) layout.header.getX(), (float) layout.header.getY(), (float) layout.header.getWidth(),
-                                (float) layout.header.getHeight(), 6.0f, 6.0f, true, true, false, false);
-    g.setColour (themeColour (theme::mantle));
-    g.fillPath (header);
+    DialogFrame { 0.78f, 0.4f, 0 }.paintCard (g, panel, layout.header.getHeight(), layout.footer.getHeight());
     g.setColour (themeColour (theme::text));
     g.setFont (juce::Font (20.0f, juce::Font::bold));
     g.drawText ("Contact support", juce::Rectangle<int> (panel.getX() + 16, panel.getY(), panel.getWidth() - 32, layout.header.getHeight()),
                 juce::Justification::centredLeft, false);
-
-    juce::Path footer;
-    footer.addRoundedRectangle ((float) layout.footer.getX(), (float) layout.footer.getY(), (float) layout.footer.getWidth(),
-                                (float) layout.footer.getHeight(), 6.0f, 6.0f, false, false, true, true);
-    g.setColour (themeColour (theme::mantle).withAlpha (0.78f));
-    g.fillPath (footer);
-    g.setColour (themeColour (theme::surface2).withAlpha (0.4f));
-    g.fillRect (panel.getX(), layout.footer.getY(), panel.getWidth(), 1);
 
     g.setColour (ensureContrast (themeColour (theme::subtext1), themeColour (theme::base), 4.5f));
     g.setFont (juce::Font (12.5f, juce::Font::bold));
@@ -432,7 +403,7 @@ void SupportDialog::paint (juce::Graphics& g)
     }
 
     g.setColour (themeColour (theme::overlay2));
-    g.drawRoundedRectangle (panelArea, 6.0f, 2.0f);
+    g.drawRoundedRectangle (DialogFrame::cardArea (panel), DialogFrame::cornerRadius, 2.0f);
 }
 
 //==============================================================================
@@ -451,7 +422,7 @@ void SupportDialog::DialogButtonLookAndFeel::drawButtonBackground (juce::Graphic
 
     fill = fill.withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.45f);
 
-    const auto area = insetHalf (button.getLocalBounds());
+    const auto area = DialogFrame::cardArea (button.getLocalBounds());
     g.setColour (fill);
     g.fillRoundedRectangle (area, 6.0f);
     g.setColour (themeColour (theme::surface2).withAlpha (highlighted ? 0.7f : 0.42f));

@@ -63,23 +63,6 @@ void ThemeButton::clicked()
         openPicker();
 }
 
-void ThemeButton::focusGained (FocusChangeType cause)
-{
-    if (cause == focusChangedByTabKey)
-        focusFromKeyboard = true;
-    else if (cause == focusChangedByMouseClick)
-        focusFromKeyboard = false;
-
-    juce::TextButton::focusGained (cause);
-}
-
-void ThemeButton::mouseDown (const juce::MouseEvent& e)
-{
-    focusFromKeyboard = false;
-    repaint();
-    juce::TextButton::mouseDown (e);
-}
-
 void ThemeButton::openPicker()
 {
     auto* host = findPopupHost (this);
@@ -157,10 +140,9 @@ void ThemeButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     if (isPlatformTheme())
         third = state.colour (theme::mauve);
-    else if (theme::currentPaletteIdStartsWith ("retro"))
+    else if (theme::currentPaletteIdStartsWith ({ "retro" }))
         third = state.colour (theme::blue);
-    else if (theme::currentPaletteIdStartsWith ("dracula") || theme::currentPaletteIdStartsWith ("alucard")
-             || theme::currentPaletteIdStartsWith ("rose-pine"))
+    else if (theme::currentPaletteIdStartsWith ({ "dracula", "alucard", "rose-pine" }))
         third = state.colour (theme::sky);
 
     const auto dots = bounds.withTrimmedLeft (4).withWidth (juce::jmin (25, juce::jmax (0, bounds.getWidth() - 4)));
@@ -182,11 +164,7 @@ void ThemeButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.setFont (getLookAndFeel().getTextButtonFont (*this, getHeight()));
     g.drawText (getButtonText(), textArea, juce::Justification::centredLeft, true);
 
-    if (focusFromKeyboard && hasKeyboardFocus (false))
-    {
-        g.setColour (findColour (juce::TextButton::textColourOffId));
-        g.drawRoundedRectangle (bounds.toFloat().reduced (1.0f), 4.0f, 2.0f);
-    }
+    paintKeyboardFocusRing (g);
 }
 
 } // namespace tavrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/interface/KeyboardFocusButton.h"
 #include "kit/interface/ThemePicker.h"
 
 namespace tavrin
@@ -9,7 +10,7 @@ namespace tavrin
     theme picker next to itself, with a transparent backdrop that keeps the tried theme when the
     user clicks anywhere else. A second click applies an open picker. Destroying the button while
     a picker is open cancels the picker. Message thread only. */
-class ThemeButton : public juce::TextButton,
+class ThemeButton : public KeyboardFocusButton,
                     public theme::Listener
 {
 public:
@@ -37,8 +38,6 @@ public:
     void themeChanged() override;
     using juce::TextButton::clicked;
     void clicked() override;
-    void focusGained (FocusChangeType cause) override;
-    void mouseDown (const juce::MouseEvent&) override;
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 
 private:
@@ -48,7 +47,6 @@ private:
     ThemeMenu& menu;
     std::unique_ptr<ThemePicker> picker, pickerToDelete;
     std::unique_ptr<ClickCatcher> backdrop, backdropToDelete;
-    bool focusFromKeyboard = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThemeButton)
 };

@@ -12,7 +12,6 @@ namespace
     constexpr int tickWidth = 22;
     constexpr int swatchWidth = 76;
 
-    juce::Colour role (theme::ColourSlot slot) { return currentTheme().colour (slot); }
 }
 
 ThemePicker::ThemePicker (ThemeMenu& owningMenu, std::vector<SiblingProduct> siblings)
@@ -203,15 +202,15 @@ ThemePicker::Cell ThemePicker::hitTestRow (juce::Point<int> position) const
 void ThemePicker::setButtonColours()
 {
     const auto accent = currentTheme().accentColour;
-    const auto mantle = role (theme::mantle);
+    const auto mantle = themeColour (theme::mantle);
 
-    cancelButton.setColour (juce::TextButton::buttonColourId, role (theme::surface0));
-    cancelButton.setColour (juce::TextButton::textColourOffId, ensureContrast (role (theme::text), role (theme::surface0), 4.5f));
+    cancelButton.setColour (juce::TextButton::buttonColourId, themeColour (theme::surface0));
+    cancelButton.setColour (juce::TextButton::textColourOffId, ensureContrast (themeColour (theme::text), themeColour (theme::surface0), 4.5f));
     applyButton.setColour (juce::TextButton::buttonColourId, accent);
     applyButton.setColour (juce::TextButton::textColourOffId, contrastingTextColour (accent, 4.5f));
-    shareToggle.setColour (juce::ToggleButton::textColourId, ensureContrast (role (theme::subtext1), mantle, 4.5f));
+    shareToggle.setColour (juce::ToggleButton::textColourId, ensureContrast (themeColour (theme::subtext1), mantle, 4.5f));
     shareToggle.setColour (juce::ToggleButton::tickColourId, ensureContrast (accent, mantle, 3.0f));
-    shareToggle.setColour (juce::ToggleButton::tickDisabledColourId, ensureContrast (role (theme::overlay1), mantle, 3.0f));
+    shareToggle.setColour (juce::ToggleButton::tickDisabledColourId, ensureContrast (themeColour (theme::overlay1), mantle, 3.0f));
 }
 
 void ThemePicker::themeChanged()
@@ -223,9 +222,9 @@ void ThemePicker::themeChanged()
 void ThemePicker::paint (juce::Graphics& g)
 {
     const auto outline = getLocalBounds().toFloat().reduced (0.5f);
-    g.setColour (role (theme::mantle));
+    g.setColour (themeColour (theme::mantle));
     g.fillRoundedRectangle (outline, 6.0f);
-    g.setColour (role (theme::overlay2));
+    g.setColour (themeColour (theme::overlay2));
     g.drawRoundedRectangle (outline, 6.0f, 1.0f);
     g.setFont (rowFont (rowHeight));
 
@@ -240,7 +239,7 @@ void ThemePicker::paint (juce::Graphics& g)
     const auto gap = juce::jmin (12, inner.getWidth() - juce::jmin (familyWidth, inner.getWidth()));
 
     // The platform families sit under a line of their own.
-    g.setColour (role (theme::surface1));
+    g.setColour (themeColour (theme::surface1));
     g.drawHorizontalLine (8 + 8 * rowHeight, (float) (8 + tickWidth), (float) (8 + familyWidth));
     g.drawVerticalLine (familyWidth + gap + 2, 10.0f, (float) getHeight() - 10.0f);
     g.drawHorizontalLine (3 * rowHeight + 14, (float) rightColumnX(), (float) getWidth() - 8.0f);
@@ -251,7 +250,7 @@ void ThemePicker::paintRow (juce::Graphics& g, int column, int index)
     auto row = rowBounds (column, index);
     const auto selected = index == (column == 0 ? selection.family : selection.mode);
     const auto hovered = hover == Cell { column, index };
-    const auto background = selected ? role (theme::surface1) : hovered ? role (theme::surface0) : role (theme::mantle);
+    const auto background = selected ? themeColour (theme::surface1) : hovered ? themeColour (theme::surface0) : themeColour (theme::mantle);
 
     if (selected || hovered)
     {
@@ -281,13 +280,13 @@ void ThemePicker::paintRow (juce::Graphics& g, int column, int index)
             const juce::Rectangle<float> square (x, (float) swatchArea.getCentreY() - side / 2.0f, side, side);
             g.setColour (palette.colour (slot));
             g.fillRoundedRectangle (square, 2.0f);
-            g.setColour (role (theme::overlay0).withAlpha (0.7f));
+            g.setColour (themeColour (theme::overlay0).withAlpha (0.7f));
             g.drawRoundedRectangle (square, 2.0f, 0.5f);
             x += side + 3.0f;
         }
     }
 
-    g.setColour (ensureContrast (role (theme::text), background, 4.5f));
+    g.setColour (ensureContrast (themeColour (theme::text), background, 4.5f));
     g.drawText (label, row, juce::Justification::centredLeft, true);
 }
 

@@ -70,7 +70,7 @@ ThemeState& currentTheme()
 
 bool isPlatformTheme()
 {
-    return theme::currentPaletteIdStartsWith ("cupertino") || theme::currentPaletteIdStartsWith ("redmond");
+    return theme::currentPaletteIdStartsWith ({ "cupertino", "redmond" });
 }
 
 namespace theme
@@ -103,9 +103,15 @@ void removeListener (Listener* listener)
     currentTheme().listeners.remove (listener);
 }
 
-bool currentPaletteIdStartsWith (const char* prefix)
+bool currentPaletteIdStartsWith (std::initializer_list<const char*> prefixes)
 {
-    return juce::String (currentTheme().palette().id).startsWith (prefix);
+    const juce::String id (currentTheme().palette().id);
+    return std::any_of (prefixes.begin(), prefixes.end(), [&id] (const char* prefix) { return id.startsWith (prefix); });
+}
+
+bool currentPaletteIs (const char* id)
+{
+    return juce::String (currentTheme().palette().id) == id;
 }
 
 bool systemDarkModeActive()

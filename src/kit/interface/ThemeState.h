@@ -3,6 +3,7 @@
 #include "kit/interface/ThemePalettes.h"
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace tavrin
@@ -79,6 +80,9 @@ struct ThemeState
 /** The process-wide theme, built on first use in Catppuccin Mocha (thread-safe first construction). */
 ThemeState& currentTheme();
 
+/** The current colour of a role: the one place components read a theme colour. Message thread only. */
+inline juce::Colour themeColour (theme::ColourSlot slot) { return currentTheme().colour (slot); }
+
 /** True while the palette belongs to one of the families that imitate an operating system. */
 bool isPlatformTheme();
 
@@ -96,8 +100,13 @@ void addListener (Listener* listener);
 /** Removes a listener if present. Message thread only. */
 void removeListener (Listener* listener);
 
-/** True when the current palette's id begins with the prefix (family tests of the colour rules). */
-bool currentPaletteIdStartsWith (const char* prefix);
+/** True when the current palette's id begins with one of the prefixes (a palette family such as
+    "rose-pine" or "gruvbox"), or, for an exact test, equals one of the ids. The one place that tells
+    palettes apart by their ids. Message thread only. */
+bool currentPaletteIdStartsWith (std::initializer_list<const char*> prefixes);
+
+/** True when the current palette's id is exactly this one ("catppuccin-mocha"). */
+bool currentPaletteIs (const char* id);
 
 /** The operating system's dark-mode setting as JUCE's desktop reports it, unless a source is set. */
 bool systemDarkModeActive();

@@ -1,6 +1,7 @@
 #include "kit/interface/WelcomeDialog.h"
 
 #include "kit/interface/ColourRules.h"
+#include "kit/interface/DialogFrame.h"
 #include "kit/interface/DialogToggleDrawing.h"
 #include "kit/interface/LookAndFeelColours.h"
 
@@ -11,7 +12,6 @@ namespace tavrin
 
 namespace
 {
-    juce::Colour themeColour (theme::ColourSlot slot) { return currentTheme().colour (slot); }
 
     juce::TextLayout bodyLayout (const juce::String& text, float width, juce::Colour colour)
     {
@@ -161,34 +161,17 @@ void WelcomeDialog::resized()
 
 void WelcomeDialog::paint (juce::Graphics& g)
 {
-    const auto& state = currentTheme();
-    g.fillAll (state.isDark ? themeColour (theme::mantle).withAlpha (0.85f) : themeColour (theme::text).withAlpha (0.42f));
+    g.fillAll (DialogFrame::scrimColour());
 
     const auto b = panelLayout().bounds;
     const auto headerHeight = juce::jmin (b.getHeight(), 45);
     const auto footerHeight = juce::jmin (b.getHeight() - headerHeight, 40);
-    const juce::Rectangle<float> panel ((float) b.getX() + 0.5f, (float) b.getY() + 0.5f, (float) b.getWidth() - 1.0f, (float) b.getHeight() - 1.0f);
-
-    g.setColour (themeColour (theme::base));
-    g.fillRoundedRectangle (panel, 6.0f);
-
-    juce::Path header;
-    header.addRoundedRectangle ((float) b.getX(), (float) b.getY(), (float) b.getWidth(), (float) headerHeight, 6.0f, 6.0f, true, true, false, false);
-    g.setColour (themeColour (theme::mantle));
-    g.fillPath (header);
+    DialogFrame { 0.72f, 0.38f, 1 }.paintCard (g, b, headerHeight, footerHeight);
 
     g.setColour (themeColour (theme::text));
     g.setFont (juce::Font (22.0f, juce::Font::bold));
     g.drawText ("Welcome to " + productName, juce::Rectangle<int> (b.getX() + 18, b.getY(), juce::jmax (b.getWidth() - 36, 0), headerHeight),
                 juce::Justification::centredLeft, false);
-
-    juce::Path footer;
-    footer.addRoundedRectangle ((float) b.getX(), (float) (b.getBottom() - footerHeight), (float) b.getWidth(), (float) footerHeight,
-                                6.0f, 6.0f, false, false, true, true);
-    g.setColour (themeColour (theme::mantle).withAlpha (0.72f));
-    g.fillPath (footer);
-    g.setColour (themeColour (theme::surface2).withAlpha (0.38f));
-    g.fillRect (b.getX() + 1, b.getBottom() - footerHeight, juce::jmax (0, b.getWidth() - 2), 1);
 
     const auto drawBody = [&g] (const juce::String& text, juce::Rectangle<int> area, juce::Colour colour)
     {
@@ -199,7 +182,7 @@ void WelcomeDialog::paint (juce::Graphics& g)
 
     drawBody (summary, summaryArea, themeColour (theme::text));
 
-    g.setColour (readableOnSurfaces (state.accentColour));
+    g.setColour (readableOnSurfaces (currentTheme().accentColour));
     g.setFont (juce::Font (16.0f, juce::Font::bold));
     g.drawText ("Privacy", headingArea, juce::Justification::centredLeft, false);
 
@@ -207,7 +190,7 @@ void WelcomeDialog::paint (juce::Graphics& g)
               ensureContrast (themeColour (theme::subtext1), themeColour (theme::base), 4.5f));
 
     g.setColour (themeColour (theme::overlay2));
-    g.drawRoundedRectangle (panel, 6.0f, 2.0f);
+    g.drawRoundedRectangle (DialogFrame::cardArea (b), DialogFrame::cornerRadius, 2.0f);
 }
 
 //==============================================================================

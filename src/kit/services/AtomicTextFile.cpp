@@ -5,7 +5,7 @@
 namespace tavrin
 {
 
-bool writeTextAtomically (const juce::File& target, const juce::String& text, int temporaryFileOptions)
+juce::Result writeBytesAtomically (const juce::File& target, const void* data, size_t numBytes, int temporaryFileOptions)
 {
     juce::TemporaryFile temporary (target, temporaryFileOptions);
 
@@ -13,19 +13,32 @@ bool writeTextAtomically (const juce::File& target, const juce::String& text, in
         juce::FileOutputStream out (temporary.getFile());
 
         if (out.failedToOpen())
-            return false;
+        {
+            const auto error = out.getStatus().getErrorMessage();
+            return juce::Result::fail (error.isNotEmpty() ? error : "Could not create the temporary file.");
+        }
 
         // Checked here: File::replaceWithText ignores a short write and would move it into place.
-        if (! out.writeText (text, false, false, nullptr))
-            return false;
-
+        const auto wrote = out.write (data, numBytes);
         out.flush();
 
         if (out.getStatus().failed())
-            return false;
+            return out.getStatus();
+
+        if (! wrote)
+            return juce::Result::fail ("Incomplete file write.");
     }
 
-    return temporary.overwriteTargetFileWithTemporary();
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("Could not replace the destination file. Check folder permissions.");
+
+    return juce::Result::ok();
+}
+
+bool writeTextAtomically (const juce::File& target, const juce::String& text, int temporaryFileOptions)
+{
+    const auto utf8 = text.toUTF8();
+    return writeBytesAtomically (target, utf8.getAddress(), utf8.sizeInBytes() - 1, temporaryFileOptions).wasOk();
 }
 
 juce::String readTextCapped (const juce::File& file, juce::int64 maxBytes)

@@ -5,6 +5,13 @@
 namespace tavrin
 {
 
+/** Writes bytes to a temporary file beside `target`, then moves it over the target, so readers see
+    the old file or the new one, never a part. The folder must exist. On failure the target stays as
+    it was and the result says which step failed. temporaryFileOptions are juce::TemporaryFile's flags
+    for the temporary file's name. The one temporary-file-then-rename writer of the kit; any thread. */
+juce::Result writeBytesAtomically (const juce::File& target, const void* data, size_t numBytes,
+                                   int temporaryFileOptions = juce::TemporaryFile::useHiddenFile);
+
 /** Writes `text` as UTF-8 (no byte-order mark) to a temporary file beside `target`, then moves it
     over the target, so readers see the old file or the new one, never a part. The folder must exist.
     Returns false, leaving the target as it was, when any step fails. temporaryFileOptions are

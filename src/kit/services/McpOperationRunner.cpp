@@ -1,6 +1,7 @@
 #include "kit/services/McpOperationRunner.h"
 
 #include "kit/juce7/StrictJson.h"
+#include "kit/services/ResultMessage.h"
 
 namespace tavrin
 {
@@ -25,12 +26,6 @@ void addBounded (juce::StringArray& ids, const juce::String& id)
 juce::var emptyObject()
 {
     return juce::var (new juce::DynamicObject());
-}
-
-juce::String messageOr (const juce::Result& result, const char* fallback)
-{
-    const auto message = result.getErrorMessage().trim();
-    return message.isEmpty() ? juce::String (fallback) : message;
 }
 
 bool mentionsSizeLimit (const juce::String& message)

@@ -1,8 +1,9 @@
 #include "kit/services/McpPluginBridge.h"
 
-#include "kit/platform/SafeFiles.h"
-#include "kit/services/McpFiles.h"
 #include "kit/juce7/StrictJson.h"
+#include "kit/platform/SafeFiles.h"
+#include "kit/services/ApplicationDataFolder.h"
+#include "kit/services/McpFiles.h"
 #include "kit/services/McpOperationRunner.h"
 #include "kit/services/McpProjectStore.h"
 #include "kit/services/McpRequest.h"
@@ -19,13 +20,7 @@ constexpr size_t maxRecentResponses = 256;
 
 juce::File defaultRoot()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-
-    for (const auto& part : juce::StringArray::fromTokens ("TAVRIN/MCP/bridge/v1/instances", "/\\", {}))
-        if (part.isNotEmpty())
-            folder = folder.getChildFile (part);
-
-    return folder;
+    return applicationDataFolder ("TAVRIN/MCP/bridge/v1/instances");
 }
 
 juce::File rootFrom (const juce::String& configured)

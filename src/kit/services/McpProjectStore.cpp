@@ -1,6 +1,7 @@
 #include "kit/services/McpProjectStore.h"
 
 #include "kit/juce7/StrictJson.h"
+#include "kit/services/ResultMessage.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -9,12 +10,6 @@ namespace tavrin
 namespace
 {
 constexpr int maxHistoryTexts = 64;
-
-juce::String messageOr (const juce::Result& result, const char* fallback)
-{
-    const auto message = result.getErrorMessage().trim();
-    return message.isEmpty() ? juce::String (fallback) : message;
-}
 } // namespace
 
 McpProjectStore::McpProjectStore (Callbacks callbacksToUse)

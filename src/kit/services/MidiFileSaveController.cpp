@@ -1,5 +1,7 @@
 #include "kit/services/MidiFileSaveController.h"
 
+#include "kit/services/AtomicTextFile.h"
+
 namespace tavrin
 {
 
@@ -130,7 +132,7 @@ struct MidiFileSaveController::State : public juce::ComponentListener,
 
     void write (const juce::File& destination)
     {
-        const auto error = writeAtomically (destination);
+        const auto error = writeBytesAtomically (destination, data.getData(), data.getSize()).getErrorMessage();
 
         if (error.isNotEmpty())
         {
@@ -142,40 +144,6 @@ struct MidiFileSaveController::State : public juce::ComponentListener,
             backend.onSaved (destination);
 
         finish ({ Result::Saved, destination, {} });
-    }
-
-    /** Writes the data to a hidden temporary file beside the destination, then moves it over the
-        destination; returns the error text, or an empty string on success. */
-    juce::String writeAtomically (const juce::File& destination) const
-    {
-        juce::TemporaryFile temporary (destination, juce::TemporaryFile::useHiddenFile);
-        juce::String error;
-
-        {
-            juce::FileOutputStream out (temporary.getFile(), 16384);
-
-            if (out.failedToOpen())
-            {
-                error = out.getStatus().getErrorMessage();
-
-                if (error.isEmpty())
-                    error = "Could not create the temporary file.";
-            }
-            else
-            {
-                const auto wrote = out.write (data.getData(), data.getSize());
-                out.flush();
-                error = out.getStatus().getErrorMessage();
-
-                if (error.isEmpty() && ! wrote)
-                    error = "Incomplete file write.";
-            }
-        }
-
-        if (error.isEmpty() && ! temporary.overwriteTargetFileWithTemporary())
-            error = "Could not replace the destination file. Check folder permissions.";
-
-        return error;
     }
 
     void report (const Result& result)

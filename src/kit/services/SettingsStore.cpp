@@ -1,6 +1,7 @@
 #include "kit/services/SettingsStore.h"
 
 #include "kit/platform/NamedProcessLock.h"
+#include "kit/services/ApplicationDataFolder.h"
 #include "kit/services/AtomicTextFile.h"
 
 #include <vector>
@@ -40,14 +41,6 @@ namespace
     {
         return folder.createDirectory().wasOk() || folder.isDirectory();
     }
-
-    juce::StringArray pathPieces (const juce::String& relativePath)
-    {
-        juce::StringArray pieces;
-        pieces.addTokens (relativePath, "/\\", {});
-        pieces.removeEmptyStrings();
-        return pieces;
-    }
 }
 
 SettingsStore::SettingsStore (const juce::String& folderToUse, const juce::File& rootOverrideToUse)
@@ -57,19 +50,11 @@ SettingsStore::SettingsStore (const juce::String& folderToUse, const juce::File&
 
 juce::File SettingsStore::productFolder() const
 {
-    const auto pieces = pathPieces (folder);
-
     // A folder of separators only would put the file straight into the application-data folder.
-    if (pieces.isEmpty())
+    if (relativePathPieces (folder).isEmpty())
         return {};
 
-    auto result = rootOverride != juce::File() ? rootOverride
-                                               : juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-
-    for (const auto& piece : pieces)
-        result = result.getChildFile (piece);
-
-    return result;
+    return applicationDataFolder (folder, rootOverride);
 }
 
 juce::File SettingsStore::settingsFileFor() const

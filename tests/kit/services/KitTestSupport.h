@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/WaitUntil.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
@@ -51,21 +53,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ScopedTempHome)
 };
-
-/** Runs the JUCE message loop in short slices until `condition` holds or a generous deadline passes.
-    Returns whether the condition held. Message thread only. */
-template <typename Condition>
-bool runMessageLoopUntil (Condition&& condition, int guardMs = 30000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) guardMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    return true;
-}

@@ -38,7 +38,7 @@ namespace
 
         // The previous answer reaches the message thread a moment before its worker thread has ended, and
         // the client takes one request at a time.
-        if (! runMessageLoopUntil ([&] { return ! client.isRunning(); }))
+        if (! waitUntil ([&] { return ! client.isRunning(); }))
             return std::nullopt;
 
         if (! client.send (std::move (request), [&] (const SupportResponse& r)
@@ -48,7 +48,7 @@ namespace
             }))
             return std::nullopt;
 
-        if (! runMessageLoopUntil ([&] { return received.has_value(); }))
+        if (! waitUntil ([&] { return received.has_value(); }))
             return std::nullopt;
 
         EXPECT_TRUE (onMessageThread);
@@ -167,7 +167,7 @@ TEST (SupportRequestClient, OneRequestAtATimeAndStoppedRequestsDeliverNothing)
 
         // Cancelled while waiting for the service: nothing arrives, and the client takes a new request.
         client.cancel();
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return client.send (sampleRequest(), count); }));
+        ASSERT_TRUE (waitUntil ([&] { return client.send (sampleRequest(), count); }));
         ASSERT_TRUE (server.waitForRequests (2));
 
         // Destroyed while the second request waits: cancelled at once, not after the 30 s time-out.

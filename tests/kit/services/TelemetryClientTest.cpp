@@ -51,7 +51,7 @@ namespace
 
         static bool finishes (const TelemetryClient& client)
         {
-            return runMessageLoopUntil ([&] { return ! client.isSending(); });
+            return waitUntil ([&] { return ! client.isSending(); });
         }
     };
 }

@@ -63,7 +63,7 @@ namespace
 
         static bool finishes (UpdateChecker& checker)
         {
-            return runMessageLoopUntil ([&] { return checker.getState() != UpdateChecker::Checking; });
+            return waitUntil ([&] { return checker.getState() != UpdateChecker::Checking; });
         }
     };
 }
@@ -240,9 +240,9 @@ TEST_F (UpdateCheckerTest, CachedNewerVersionShowsAtOnceAndSurvivesAFailedFetch)
 
     // The fetch is held by the server until the first notice has been delivered.
     ASSERT_TRUE (server.waitForRequests (1));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return changes.count == 1; }));
+    ASSERT_TRUE (waitUntil ([&] { return changes.count == 1; }));
     server.releaseHeld();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return changes.count == 2; }));
+    ASSERT_TRUE (waitUntil ([&] { return changes.count == 2; }));
 
     EXPECT_EQ (checker->getState(), UpdateChecker::UpdateAvailable);
     EXPECT_EQ (checker->getLatestVersion(), "1.4.0");
