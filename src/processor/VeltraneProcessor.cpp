@@ -560,27 +560,17 @@ CompiledSectionBankPtr VeltraneProcessor::loadSectionBank() const
 CompiledSnapshotPtr VeltraneProcessor::getViewedSnapshot() const
 {
     const auto bank = loadSectionBank();
-
-    if (bank == nullptr)
-        return {};
-
-    const auto index = getDisplayedSectionIndex();
-
-    if (index >= 0 && index < (int) bank->sections.size())
-        return bank->sections[(size_t) index];
-
-    return bank->workspace;
+    return bank != nullptr ? bank->snapshotFor (getDisplayedSectionIndex()) : CompiledSnapshotPtr();
 }
 
 std::vector<int> VeltraneProcessor::getChordLayerNotes (int chordIndex, int layer) const
 {
     const auto snapshot = getViewedSnapshot();
 
-    if (snapshot == nullptr || layer < 1 || layer > 3 || chordIndex < 0 || chordIndex >= (int) snapshot->chords.size())
+    if (snapshot == nullptr || chordIndex < 0 || chordIndex >= (int) snapshot->chords.size())
         return {};
 
-    const auto& chord = snapshot->chords[(size_t) chordIndex];
-    return layer == 1 ? chord.bassNotes : layer == 2 ? chord.bodyNotes : chord.shimmerNotes;
+    return snapshot->chords[(size_t) chordIndex].notesOfLayer (layer);
 }
 
 std::vector<ChordEvent> VeltraneProcessor::getChordEvents() const
@@ -592,14 +582,7 @@ std::vector<ChordEvent> VeltraneProcessor::getChordEvents() const
 CompileResult VeltraneProcessor::getCompileResult (int sectionIndex) const
 {
     const auto bank = loadSectionBank();
-
-    if (bank == nullptr)
-        return {};
-
-    if (sectionIndex < 0 || sectionIndex >= (int) bank->sectionResults.size())
-        return bank->workspaceResult;
-
-    return bank->sectionResults[(size_t) sectionIndex];
+    return bank != nullptr ? bank->resultFor (sectionIndex) : CompileResult();
 }
 
 juce::StringArray VeltraneProcessor::getCompileErrors (int sectionIndex) const
@@ -627,19 +610,7 @@ CompiledProgression VeltraneProcessor::compileProgressionNow (const juce::String
 
     auto section = makeWorkspaceSection (copy);
     section.progression = progression;
-    const auto output = compileSection (section, copy.defaultDuration, banks.latestRequest(), nullptr);
-
-    CompiledProgression result;
-
-    if (output.snapshot == nullptr)
-        return result;
-
-    result.events = output.snapshot->events;
-
-    for (const auto& chord : output.snapshot->chords)
-        result.layers.push_back ({ chord.bassNotes, chord.bodyNotes, chord.shimmerNotes });
-
-    return result;
+    return compileProgression (section, copy.defaultDuration, banks.latestRequest());
 }
 
 //==============================================================================

@@ -53,6 +53,12 @@ struct CompiledChord
     /** One list per output layer mode: channel 1 the mode's layers, channels 2-4 the bass, body
         and shimmer layers. Sorted flat vectors so the audio thread can read them without allocating. */
     std::array<std::vector<NoteEvent>, compiledLayerModeCount> layerModeEvents;
+
+    /** The notes of one layer by its number (1 Bass, 2 Body, 3 Shimmer); empty for another number. */
+    std::vector<int> notesOfLayer (int layer) const
+    {
+        return layer == 1 ? bassNotes : layer == 2 ? bodyNotes : layer == 3 ? shimmerNotes : std::vector<int>();
+    }
 };
 
 /** A compile status with the unrecognised progression tokens in order of occurrence.
@@ -135,6 +141,19 @@ struct CompiledSectionBank
     juce::int64 generation = 0;
     /** The model's state revision copied together with the model (0 until set). */
     juce::int64 stateRevision = 0;
+
+    /** The snapshot of a section by index; the workspace's for an index outside the sections. */
+    CompiledSnapshotPtr snapshotFor (int sectionIndex) const
+    {
+        return sectionIndex >= 0 && sectionIndex < (int) sections.size() ? sections[(size_t) sectionIndex] : workspace;
+    }
+
+    /** The compile result of a section by index; the workspace's for an index outside the results. */
+    const CompileResult& resultFor (int sectionIndex) const
+    {
+        return sectionIndex >= 0 && sectionIndex < (int) sectionResults.size() ? sectionResults[(size_t) sectionIndex]
+                                                                                : workspaceResult;
+    }
 };
 
 /** The three layers of one chord, as the editor's one-off compile returns them. */

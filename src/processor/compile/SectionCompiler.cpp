@@ -383,6 +383,141 @@ namespace
         return { previous != nullptr ? previous : std::make_shared<CompiledSnapshot>(), { previous != nullptr ? 3 : 2, tokens } };
     }
 
+    /** The progression parsed for the layers whose voicing style differs from the body's: the bass line
+        always follows the Smooth parse, the shimmer its own style; a parse is reused where styles agree. */
+    struct LayerEvents
+    {
+        std::vector<ChordEvent> bass, shimmer;
+    };
+
+    LayerEvents parseLayerEvents (ChordEngine& engine, const SectionMode::SectionData& section, const CompileSettings& s,
+                                  const juce::String& defaultDuration, const std::vector<ChordEvent>& bodyEvents)
+    {
+        LayerEvents layers { bodyEvents, bodyEvents };
+
+        if (s.bodyStyle != VoicingStyle::Smooth)
+            layers.bass = engine.parseProgression (section.progression, s.baseOctave, VoicingStyle::Smooth, defaultDuration, s.bassMotion);
+
+        if (s.shimmerStyle != s.bodyStyle)
+            layers.shimmer = s.shimmerStyle == VoicingStyle::Smooth
+                           ? layers.bass
+                           : engine.parseProgression (section.progression, s.baseOctave, s.shimmerStyle, defaultDuration, s.bassMotion);
+
+        return layers;
+    }
+
+    Notes layerOf (const SectionMode::SectionData& section, const CompileSettings& s, const ChordEvent& e, int role)
+    {
+        return ChordEngine::layerNotes (e, role, s.baseOctave, section.arrangeBassAddFifth, section.arrangeBodyAddRoot,
+                                        section.arrangeBodyAddFifth, false, section.arrangeBodyWithShimmer);
+    }
+
+    /** One chord's layers as the arrangement asks for them, before any voice leading: the bass and body
+        fitted to their octaves, the shimmer's top note and colour tones in its window, and the colour
+        tones alone (empty when the shimmer takes none) for the section-wide shimmer search. */
+    struct ChordDraft
+    {
+        Notes bass, body, shimmer, colours;
+    };
+
+    ChordDraft draftChord (const SectionMode::SectionData& section, const CompileSettings& s,
+                           const ChordEvent& ev, const ChordEvent& bassEv, const ChordEvent& shimmerEv)
+    {
+        ChordDraft draft;
+        draft.bass = fitToOctave (normaliseNotes (layerOf (section, s, bassEv, LayerRole::Bass)), s.cMid);
+
+        draft.body = normaliseNotes (layerOf (section, s, ev, LayerRole::Body));
+        if (! s.instrumentBody)
+            draft.body = fitToOctave (draft.body, s.bodyAnchor);
+
+        Notes top;
+        if (section.arrangeShimmerTopNoteEnabled)
+            top = fitNotesToWindow (layerOf (section, s, shimmerEv, LayerRole::Shimmer), s.shimmerAnchor, 24);
+        auto shimmer = top;
+
+        const auto colourIntervals = ChordEngine::colorToneIntervals (shimmerEv, s.baseOctave - 1);
+        const auto colours = lowerColorSevenths (ChordEngine::colorTonePitches (shimmerEv, s.baseOctave - 1),
+                                                 colourIntervals, rootClassOf (shimmerEv), s.shimmerAnchor, 24);
+        const auto bodyColours = ChordEngine::colorTonePitches (ev, s.baseOctave - 1);
+
+        const auto useColour = section.arrangeShimmerColorNotesEnabled && ! colours.empty();
+        const auto mergeBody = ! s.instrumentBody && section.arrangeBodyWithShimmer && ! bodyColours.empty();
+
+        if (useColour)
+            shimmer.insert (shimmer.end(), colours.begin(), colours.end());
+
+        if (section.arrangeShimmerTopNoteEnabled && useColour)
+        {
+            shimmer = colours;
+            const auto guide = chooseHaloGuideTone (shimmerEv, shimmer, colours, colourIntervals);
+            if (guide < 0)
+                shimmer.insert (shimmer.end(), top.begin(), top.end());
+            else
+                shimmer.push_back (guide);
+        }
+
+        draft.shimmer = fitNotesToWindow (shimmer, s.shimmerAnchor, 24);
+
+        if (mergeBody)
+            draft.body = fitToOctave (mergeColorTonesIntoBody (draft.body, bodyColours), s.bodyAnchor);
+
+        if (useColour)
+            draft.colours = colours;
+
+        return draft;
+    }
+
+    /** Leads a chord's bass and body from the previous chord's (the bass line, then the body search and
+        refinement of the styles that use them). */
+    void leadVoices (const CompileSettings& s, Notes& bass, Notes& body, const Notes& previousBass, const Notes& previousBody)
+    {
+        bass = normaliseNotes (placeBassLine (bass, previousBass, s.rootMid, s.cMid));
+        if (s.bodySearch)
+            body = normaliseNotes (VoicingSearch::voiceBodyLayer (body, previousBody, s.bodyStyle, s.rootMid, s.bodyAnchor, s.bodyWidth));
+        if (! s.instrumentBody)
+            body = VoicingSearch::refineBodyVoicing (body, previousBody, false, s.bodyAnchor, s.bodyWidth, s.rootMid);
+    }
+
+    /** The first chord had no neighbour before it: voices its bass and body again towards the chord
+        that follows (given as its drafts before voice leading). */
+    void revoiceFirstChord (const SectionMode::SectionData& section, const CompileSettings& s, CompiledChord& first,
+                            const CompiledChord& second, const Notes& firstRawBass, const Notes& firstRawBody)
+    {
+        const auto nextBass = removeAddedBassOctave (removeOctaveOffset (second.bassNotes, s.bassOctave),
+                                                     section.arrangeBassAddOctave);
+        first.bassNotes = applyOctaveOffset (addBassOctave (normaliseNotes (placeBassLine (firstRawBass, nextBass, s.rootMid, s.cMid)),
+                                                            section.arrangeBassAddOctave),
+                                             s.bassOctave);
+
+        if (s.bodySearch)
+        {
+            const auto nextBody = removeOctaveOffset (second.bodyNotes, s.bodyOctave);
+            const auto voiced = normaliseNotes (VoicingSearch::voiceBodyLayer (firstRawBody, nextBody, s.bodyStyle, s.rootMid,
+                                                                               s.bodyAnchor, s.bodyWidth));
+            first.bodyNotes = applyOctaveOffset (VoicingSearch::refineBodyVoicing (voiced, nextBody, false, s.bodyAnchor,
+                                                                                   s.bodyWidth, s.rootMid),
+                                                 s.bodyOctave);
+        }
+        first.allNotes = allNotesOf (first);
+    }
+
+    /** Voices the shimmer across the whole section at once, keeping the colour tones the colour search
+        placed, for the styles that search. */
+    void voiceShimmerAcrossSection (const CompileSettings& s, std::vector<CompiledChord>& chords,
+                                    const std::vector<Notes>& shimmerInputs, const std::vector<Notes>& colourInputs)
+    {
+        const auto voiced = VoicingSearch::chooseVoicings (shimmerInputs, s.shimmerStyle, s.rootLow, s.shimmerAnchor, s.shimmerWidth);
+        const auto colourVoiced = VoicingSearch::chooseVoicings (colourInputs, s.shimmerStyle, s.rootLow, s.shimmerAnchor, s.shimmerWidth);
+        for (size_t i = 0; i < std::min (voiced.size(), chords.size()); ++i)
+        {
+            auto notes = voiced[i];
+            if (i < colourVoiced.size())
+                notes = replaceByPitchClass (notes, colourVoiced[i]);
+            chords[i].shimmerNotes = applyOctaveOffset (notes, s.shimmerOctave);
+            chords[i].allNotes = allNotesOf (chords[i]);
+        }
+    }
+
     SectionCompileOutput compileUnguarded (const SectionMode::SectionData& section, const juce::String& defaultDuration,
                                            juce::int64 generation, const CompiledSnapshotPtr& previous,
                                            const std::function<bool()>& isStale, juce::StringArray& tokens)
@@ -406,24 +541,10 @@ namespace
         const auto& events = snapshot->events;
         snapshot->lengthBeats = totalLengthBeats (events);
         const auto anyValid = std::any_of (events.begin(), events.end(), [] (const ChordEvent& e) { return e.valid; });
-
-        auto bassEvents = events;
-        if (s.bodyStyle != VoicingStyle::Smooth)
-            bassEvents = engine.parseProgression (section.progression, s.baseOctave, VoicingStyle::Smooth, defaultDuration, s.bassMotion);
-        auto shimmerEvents = events;
-        if (s.shimmerStyle != s.bodyStyle)
-            shimmerEvents = s.shimmerStyle == VoicingStyle::Smooth
-                          ? bassEvents
-                          : engine.parseProgression (section.progression, s.baseOctave, s.shimmerStyle, defaultDuration, s.bassMotion);
+        const auto layerEvents = parseLayerEvents (engine, section, s, defaultDuration, events);
 
         if (stale())
             return stoppedOutput (previous, tokens);
-
-        const auto layer = [&] (const ChordEvent& e, int role)
-        {
-            return ChordEngine::layerNotes (e, role, s.baseOctave, section.arrangeBassAddFifth, section.arrangeBodyAddRoot,
-                                            section.arrangeBodyAddFifth, false, section.arrangeBodyWithShimmer);
-        };
 
         auto& chords = snapshot->chords;
         chords.reserve (events.size());
@@ -438,59 +559,20 @@ namespace
                 return stoppedOutput (previous, tokens);
 
             const auto& ev = events[i];
-            const auto& bassEv = i < bassEvents.size() ? bassEvents[i] : ev;
-            const auto& shimmerEv = i < shimmerEvents.size() ? shimmerEvents[i] : ev;
+            const auto& bassEv = i < layerEvents.bass.size() ? layerEvents.bass[i] : ev;
+            const auto& shimmerEv = i < layerEvents.shimmer.size() ? layerEvents.shimmer[i] : ev;
 
-            CompiledChord chord;
-            chord.event = ev;
+            auto draft = draftChord (section, s, ev, bassEv, shimmerEv);
+            shimmerInputs.push_back (draft.shimmer);
+            colourInputs.push_back (draft.colours);
 
-            auto bass = fitToOctave (normaliseNotes (layer (bassEv, LayerRole::Bass)), s.cMid);
-
-            auto body = normaliseNotes (layer (ev, LayerRole::Body));
-            if (! s.instrumentBody)
-                body = fitToOctave (body, s.bodyAnchor);
-
-            Notes top;
-            if (section.arrangeShimmerTopNoteEnabled)
-                top = fitNotesToWindow (layer (shimmerEv, LayerRole::Shimmer), s.shimmerAnchor, 24);
-            auto shimmer = top;
-
-            const auto colourIntervals = ChordEngine::colorToneIntervals (shimmerEv, s.baseOctave - 1);
-            const auto colours = lowerColorSevenths (ChordEngine::colorTonePitches (shimmerEv, s.baseOctave - 1),
-                                                     colourIntervals, rootClassOf (shimmerEv), s.shimmerAnchor, 24);
-            const auto bodyColours = ChordEngine::colorTonePitches (ev, s.baseOctave - 1);
-
-            const auto useColour = section.arrangeShimmerColorNotesEnabled && ! colours.empty();
-            const auto mergeBody = ! s.instrumentBody && section.arrangeBodyWithShimmer && ! bodyColours.empty();
-
-            if (useColour)
-                shimmer.insert (shimmer.end(), colours.begin(), colours.end());
-
-            if (section.arrangeShimmerTopNoteEnabled && useColour)
-            {
-                shimmer = colours;
-                const auto guide = chooseHaloGuideTone (shimmerEv, shimmer, colours, colourIntervals);
-                if (guide < 0)
-                    shimmer.insert (shimmer.end(), top.begin(), top.end());
-                else
-                    shimmer.push_back (guide);
-            }
-
-            shimmer = fitNotesToWindow (shimmer, s.shimmerAnchor, 24);
-
-            if (mergeBody)
-                body = fitToOctave (mergeColorTonesIntoBody (body, bodyColours), s.bodyAnchor);
-
-            shimmerInputs.push_back (shimmer);
-            colourInputs.push_back (useColour ? colours : Notes {});
-
-            if (ev.valid && ! body.empty())
+            if (ev.valid && ! draft.body.empty())
             {
                 if (firstValid < 0)
                 {
                     firstValid = (int) i;
-                    firstRawBody = body;
-                    firstRawBass = bass;
+                    firstRawBody = draft.body;
+                    firstRawBass = draft.bass;
                 }
                 else if (secondValid < 0)
                 {
@@ -498,59 +580,24 @@ namespace
                 }
             }
 
-            bass = normaliseNotes (placeBassLine (bass, prevBass, s.rootMid, s.cMid));
-            if (s.bodySearch)
-                body = normaliseNotes (VoicingSearch::voiceBodyLayer (body, prevBody, s.bodyStyle, s.rootMid, s.bodyAnchor, s.bodyWidth));
-            if (! s.instrumentBody)
-                body = VoicingSearch::refineBodyVoicing (body, prevBody, false, s.bodyAnchor, s.bodyWidth, s.rootMid);
+            leadVoices (s, draft.bass, draft.body, prevBass, prevBody);
+            prevBass = draft.bass;
+            prevBody = draft.body;
 
-            prevBass = bass;
-            prevBody = body;
-
-            chord.bassNotes = applyOctaveOffset (addBassOctave (bass, section.arrangeBassAddOctave), s.bassOctave);
-            chord.bodyNotes = applyOctaveOffset (body, s.bodyOctave);
-            chord.shimmerNotes = applyOctaveOffset (shimmer, s.shimmerOctave);
+            CompiledChord chord;
+            chord.event = ev;
+            chord.bassNotes = applyOctaveOffset (addBassOctave (draft.bass, section.arrangeBassAddOctave), s.bassOctave);
+            chord.bodyNotes = applyOctaveOffset (draft.body, s.bodyOctave);
+            chord.shimmerNotes = applyOctaveOffset (draft.shimmer, s.shimmerOctave);
             chord.allNotes = allNotesOf (chord);
             chords.push_back (std::move (chord));
         }
 
-        // The first chord had no neighbour before it: voice it again towards the chord that follows.
         if (firstValid >= 0 && secondValid >= 0)
-        {
-            auto& first = chords[(size_t) firstValid];
-            const auto& second = chords[(size_t) secondValid];
-
-            const auto nextBass = removeAddedBassOctave (removeOctaveOffset (second.bassNotes, s.bassOctave),
-                                                         section.arrangeBassAddOctave);
-            first.bassNotes = applyOctaveOffset (addBassOctave (normaliseNotes (placeBassLine (firstRawBass, nextBass, s.rootMid, s.cMid)),
-                                                                section.arrangeBassAddOctave),
-                                                 s.bassOctave);
-
-            if (s.bodySearch)
-            {
-                const auto nextBody = removeOctaveOffset (second.bodyNotes, s.bodyOctave);
-                const auto voiced = normaliseNotes (VoicingSearch::voiceBodyLayer (firstRawBody, nextBody, s.bodyStyle, s.rootMid,
-                                                                                   s.bodyAnchor, s.bodyWidth));
-                first.bodyNotes = applyOctaveOffset (VoicingSearch::refineBodyVoicing (voiced, nextBody, false, s.bodyAnchor,
-                                                                                       s.bodyWidth, s.rootMid),
-                                                     s.bodyOctave);
-            }
-            first.allNotes = allNotesOf (first);
-        }
+            revoiceFirstChord (section, s, chords[(size_t) firstValid], chords[(size_t) secondValid], firstRawBass, firstRawBody);
 
         if (s.shimmerSearch && ! shimmerInputs.empty())
-        {
-            const auto voiced = VoicingSearch::chooseVoicings (shimmerInputs, s.shimmerStyle, s.rootLow, s.shimmerAnchor, s.shimmerWidth);
-            const auto colourVoiced = VoicingSearch::chooseVoicings (colourInputs, s.shimmerStyle, s.rootLow, s.shimmerAnchor, s.shimmerWidth);
-            for (size_t i = 0; i < std::min (voiced.size(), chords.size()); ++i)
-            {
-                auto notes = voiced[i];
-                if (i < colourVoiced.size())
-                    notes = replaceByPitchClass (notes, colourVoiced[i]);
-                chords[i].shimmerNotes = applyOctaveOffset (notes, s.shimmerOctave);
-                chords[i].allNotes = allNotesOf (chords[i]);
-            }
-        }
+            voiceShimmerAcrossSection (s, chords, shimmerInputs, colourInputs);
 
         auto status = tokens.isEmpty() ? 0 : 2;
 
@@ -597,4 +644,22 @@ SectionCompileOutput compileSection (const SectionMode::SectionData& section, co
     {
         return { previous, { previous != nullptr ? 3 : 2, {} } };
     }
+}
+
+CompiledProgression compileProgression (const SectionMode::SectionData& section, const juce::String& defaultDuration,
+                                        juce::int64 generation)
+{
+    const auto output = compileSection (section, defaultDuration, generation, nullptr);
+
+    CompiledProgression result;
+
+    if (output.snapshot == nullptr)
+        return result;
+
+    result.events = output.snapshot->events;
+
+    for (const auto& chord : output.snapshot->chords)
+        result.layers.push_back ({ chord.bassNotes, chord.bodyNotes, chord.shimmerNotes });
+
+    return result;
 }

@@ -22,6 +22,11 @@ SectionCompileOutput compileSection (const SectionMode::SectionData& section, co
                                      juce::int64 generation, const CompiledSnapshotPtr& previous,
                                      const std::function<bool()>& isStale = {});
 
+/** A one-off compile of a section (the editor's preview of a progression text): its events and, per
+    event, the three layers, as compileSection voices them. Any thread; nothing is kept. */
+CompiledProgression compileProgression (const SectionMode::SectionData& section, const juce::String& defaultDuration,
+                                        juce::int64 generation);
+
 /** The section compiler's note-list steps, exposed so each can be checked on its own.
     All take lists of MIDI notes and return new ones; "normalised" means within 0..127, ascending,
     without repeats. Pure functions; any thread. */

@@ -424,129 +424,136 @@ std::vector<Notes> chooseVoicings (const std::vector<Notes>& inputs, int style, 
     return result;
 }
 
-Notes voiceBodyLayer (const Notes& body, const Notes& previous, int style, int target, int low, int width)
+namespace
 {
-    if (body.empty())
-        return {};
-
-    const auto fitted = fitToOctave (body, low);
-    if (fitted.empty())
-        return {};
-
-    const auto n = fitted.size();
-    const auto bassist = style == 5;
-    const auto spanLimit = bassist ? 26 : 14;
-    const auto lowLimit = bassist ? 8 : 5;
-    const auto highLimit = bassist ? 10 : 6;
-    const auto useMovement = style == 2 && ! previous.empty();
-    const auto fMean = meanOf (fitted);
-    const auto pMean = meanOf (previous);
-
-    if (n < 5 || bassist)
+    /** What the body search measures a candidate against: the notes as fitted, the chord before, and the
+        limits of the style (the Bassist spreads wider and leaps further). */
+    struct BodySearch
     {
-        const auto options = octaveOptions (fitted, 2, low, width);
-        double product = 1.0;
-        for (const auto& o : options)
+        const Notes& fitted;
+        const Notes& previous;
+        bool bassist;
+        int spanLimit, lowLimit, highLimit;
+        bool useMovement;
+        double fittedMean, previousMean;
+        int target;
+    };
+
+    BodySearch makeBodySearch (const Notes& fitted, const Notes& previous, int style, int target)
+    {
+        const auto bassist = style == 5;
+        return { fitted, previous, bassist,
+                 bassist ? 26 : 14, bassist ? 8 : 5, bassist ? 10 : 6,
+                 style == 2 && ! previous.empty(),
+                 meanOf (fitted), meanOf (previous), target };
+    }
+
+    /** The cost of one candidate voicing (ascending, no repeats): distance from the fitted notes and the
+        chord before, span, crowded neighbours, and the Bassist's preferred spread. */
+    double bodyCandidateCost (const Notes& c, const BodySearch& b)
+    {
+        const auto lo = c.front();
+        const auto hi = c.back();
+        const auto span = hi - lo;
+        const auto mean = meanOf (c);
+
+        auto l = 1.5 * std::max (0, b.fitted.front() - lo);
+        l += 0.3 * std::max (0, hi - b.fitted.back());
+        const auto w = std::abs (mean - b.fittedMean);
+        l += w * (b.bassist ? 1.5 : 6.0);
+        if (span > b.spanLimit)
+            l += 5.0 * (span - b.spanLimit);
+
+        double cost;
+        if (b.previous.empty())
         {
-            if (o.empty())
-                return fitted;
-            product *= (double) o.size();
+            cost = l + w * (b.bassist ? 0.25 : 0.75);
+        }
+        else
+        {
+            const auto dLo = std::abs (b.previous.front() - lo);
+            const auto dHi = std::abs (hi - b.previous.back());
+            cost = l + 2.0 * std::abs (mean - b.previousMean);
+            cost += dLo;
+            cost += 1.1 * dHi;
+            if (dLo > b.lowLimit)
+                cost += 5.0 * (dLo - b.lowLimit);
+            if (dHi > b.highLimit)
+                cost += 5.5 * (dHi - b.highLimit);
         }
 
-        if (product <= 4096.0)
+        cost += 14.0 * countNeighbourGaps (c, 1);
+        cost += 6.0 * countNeighbourGaps (c, 2);
+
+        if (b.bassist)
         {
-            auto bestCost = std::numeric_limits<double>::infinity();
-            Notes best;
-            std::vector<size_t> pick (n, 0);
-            Notes combination (n);
+            cost += 2.0 * std::abs (16 - span);
+            cost += 10.0 * std::max (0, 12 - span);
+            cost += 6.0 * std::max (0, span - 19);
+        }
 
-            for (;;)
+        if (b.useMovement)
+            cost = 0.2 * cost + voicingMovement (c, b.previous, false);
+
+        if (b.target >= 0)
+            cost += 3.0 * std::abs (mean - b.target);
+
+        return cost;
+    }
+
+    /** Tries every combination of each note's octave options and keeps the cheapest voicing that keeps
+        all notes apart; the fitted notes when none does. */
+    Notes searchBodyOctaves (const std::vector<Notes>& options, const BodySearch& b)
+    {
+        const auto n = b.fitted.size();
+        auto bestCost = std::numeric_limits<double>::infinity();
+        Notes best;
+        std::vector<size_t> pick (n, 0);
+        Notes combination (n);
+
+        for (;;)
+        {
+            for (size_t k = 0; k < n; ++k)
+                combination[k] = options[k][pick[k]];
+
+            const auto c = normaliseNotes (combination);
+            if (c.size() == n)
             {
-                for (size_t k = 0; k < n; ++k)
-                    combination[k] = options[k][pick[k]];
+                const auto cost = bodyCandidateCost (c, b);
 
-                const auto c = normaliseNotes (combination);
-                if (c.size() == n)
+                if (cost < bestCost)
                 {
-                    const auto lo = c.front();
-                    const auto hi = c.back();
-                    const auto span = hi - lo;
-                    const auto mean = meanOf (c);
-
-                    auto l = 1.5 * std::max (0, fitted.front() - lo);
-                    l += 0.3 * std::max (0, hi - fitted.back());
-                    const auto w = std::abs (mean - fMean);
-                    l += w * (bassist ? 1.5 : 6.0);
-                    if (span > spanLimit)
-                        l += 5.0 * (span - spanLimit);
-
-                    double cost;
-                    if (previous.empty())
-                    {
-                        cost = l + w * (bassist ? 0.25 : 0.75);
-                    }
-                    else
-                    {
-                        const auto dLo = std::abs (previous.front() - lo);
-                        const auto dHi = std::abs (hi - previous.back());
-                        cost = l + 2.0 * std::abs (mean - pMean);
-                        cost += dLo;
-                        cost += 1.1 * dHi;
-                        if (dLo > lowLimit)
-                            cost += 5.0 * (dLo - lowLimit);
-                        if (dHi > highLimit)
-                            cost += 5.5 * (dHi - highLimit);
-                    }
-
-                    cost += 14.0 * countNeighbourGaps (c, 1);
-                    cost += 6.0 * countNeighbourGaps (c, 2);
-
-                    if (bassist)
-                    {
-                        cost += 2.0 * std::abs (16 - span);
-                        cost += 10.0 * std::max (0, 12 - span);
-                        cost += 6.0 * std::max (0, span - 19);
-                    }
-
-                    if (useMovement)
-                        cost = 0.2 * cost + voicingMovement (c, previous, false);
-
-                    if (target >= 0)
-                        cost += 3.0 * std::abs (mean - target);
-
-                    if (cost < bestCost)
-                    {
-                        bestCost = cost;
-                        best = c;
-                    }
-                }
-
-                // The last note's options change fastest.
-                size_t k = n;
-                while (k > 0)
-                {
-                    --k;
-                    if (++pick[k] < options[k].size())
-                        break;
-                    pick[k] = 0;
-                    if (k == 0)
-                        return best.empty() ? fitted : best;
+                    bestCost = cost;
+                    best = c;
                 }
             }
+
+            // The last note's options change fastest.
+            size_t k = n;
+            while (k > 0)
+            {
+                --k;
+                if (++pick[k] < options[k].size())
+                    break;
+                pick[k] = 0;
+                if (k == 0)
+                    return best.empty() ? b.fitted : best;
+            }
         }
+    }
 
-        if (! bassist)
-            return fitted;
-
-        // Too many combinations for a Bassist body: try raising one note at a time.
+    /** Too many combinations for a Bassist body: raises one note at a time by an octave and keeps the
+        spread closest to the Bassist's. */
+    Notes raiseOneBassistNote (const Notes& fitted, int low, int width)
+    {
         int bestScore = std::numeric_limits<int>::max();
         Notes best;
-        for (size_t k = 0; k < n; ++k)
+        for (size_t k = 0; k < fitted.size(); ++k)
         {
             auto raised = fitted;
             raised[k] += 12;
             const auto c = normaliseNotes (raised);
-            if (c.size() != n || (low >= 0 && ! allInWindow (c, low, width)))
+            if (c.size() != fitted.size() || (low >= 0 && ! allInWindow (c, low, width)))
                 continue;
             const auto span = spanOf (c);
             const auto score = 4 * std::max (0, 12 - span) + std::abs (16 - span) + 3 * std::max (0, span - 19);
@@ -559,30 +566,62 @@ Notes voiceBodyLayer (const Notes& body, const Notes& previous, int style, int t
         return best.empty() ? fitted : best;
     }
 
-    // A Smooth body of five or more notes moves only as a block.
-    auto bestCost = std::numeric_limits<double>::infinity();
-    Notes best;
-    for (int i = -2; i <= 2; ++i)
+    /** A Smooth body of five or more notes moves only as a block, by whole octaves. */
+    Notes shiftBodyAsBlock (const BodySearch& b, int low, int width)
     {
-        const auto c = shifted (fitted, 12 * i);
-        if (! allInMidiRange (c) || ! allInWindow (c, low, width))
-            continue;
-        const auto mean = meanOf (c);
-        auto cost = 0.5 * std::abs (i);
-        cost += 2.5 * std::abs (mean - fMean);
-        if (! previous.empty())
-            cost += 2.5 * std::abs (mean - pMean);
-        if (useMovement)
-            cost = voicingMovement (c, previous, false) + 0.2 * cost;
-        if (target >= 0)
-            cost += 3.0 * std::abs (mean - target);
-        if (cost < bestCost)
+        auto bestCost = std::numeric_limits<double>::infinity();
+        Notes best;
+        for (int i = -2; i <= 2; ++i)
         {
-            bestCost = cost;
-            best = c;
+            const auto c = shifted (b.fitted, 12 * i);
+            if (! allInMidiRange (c) || ! allInWindow (c, low, width))
+                continue;
+            const auto mean = meanOf (c);
+            auto cost = 0.5 * std::abs (i);
+            cost += 2.5 * std::abs (mean - b.fittedMean);
+            if (! b.previous.empty())
+                cost += 2.5 * std::abs (mean - b.previousMean);
+            if (b.useMovement)
+                cost = voicingMovement (c, b.previous, false) + 0.2 * cost;
+            if (b.target >= 0)
+                cost += 3.0 * std::abs (mean - b.target);
+            if (cost < bestCost)
+            {
+                bestCost = cost;
+                best = c;
+            }
         }
+        return best.empty() ? b.fitted : best;
     }
-    return best.empty() ? fitted : best;
+}
+
+Notes voiceBodyLayer (const Notes& body, const Notes& previous, int style, int target, int low, int width)
+{
+    if (body.empty())
+        return {};
+
+    const auto fitted = fitToOctave (body, low);
+    if (fitted.empty())
+        return {};
+
+    const auto search = makeBodySearch (fitted, previous, style, target);
+
+    if (fitted.size() >= 5 && ! search.bassist)
+        return shiftBodyAsBlock (search, low, width);
+
+    const auto options = octaveOptions (fitted, 2, low, width);
+    double product = 1.0;
+    for (const auto& o : options)
+    {
+        if (o.empty())
+            return fitted;
+        product *= (double) o.size();
+    }
+
+    if (product <= 4096.0)
+        return searchBodyOctaves (options, search);
+
+    return search.bassist ? raiseOneBassistNote (fitted, low, width) : fitted;
 }
 
 Notes refineBodyVoicing (const Notes& body, const Notes& previous, bool topTerm, int low, int width, int target)
