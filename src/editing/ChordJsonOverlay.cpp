@@ -13,10 +13,7 @@ namespace
     constexpr int pasteColumnWidth = 28;
     constexpr int pasteButtonSize = 22;
 
-    juce::Colour themeColour (tavrin::theme::ColourSlot slot)
-    {
-        return tavrin::currentTheme().colour (slot);
-    }
+    using tavrin::themeColour;
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "editing/MoodGeneratorComponent.h"
 
 #include "editing/LayerColours.h"
+#include "harmony/NoteNames.h"
 #include "kit/interface/ColourRules.h"
 #include "kit/interface/LookAndFeelColours.h"
 #include "kit/juce7/Fonts.h"
@@ -18,7 +19,7 @@ namespace
     constexpr float selectedRowAlpha = 0.54f;
     constexpr float hoveredRowAlpha = 0.42f;
 
-    const juce::StringArray keyNames { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    const juce::StringArray keyNames = noteNameList();
     const juce::StringArray barItems { "4", "8", "12", "16", "24", "32", "48", "64" };
 
     struct Column
@@ -29,10 +30,7 @@ namespace
 
     constexpr Column columns[] { { "MOOD", 25, 80 }, { "SCALE", 105, 125 }, { "BPM", 230, 70 }, { "BARS", 300, 35 }, { "MOOD KEYS", 335, 140 } };
 
-    juce::Colour themeColour (tavrin::theme::ColourSlot slot)
-    {
-        return tavrin::currentTheme().colour (slot);
-    }
+    using tavrin::themeColour;
 
     // Small print (the line under the options and the column heads).
     juce::Colour smallPrintColour()
@@ -360,7 +358,7 @@ void MoodGeneratorComponent::applyTheme()
     closeButton.setColour (juce::TextButton::textColourOffId, closeText);
     closeButton.setColour (juce::TextButton::textColourOnId, closeText);
 
-    const auto generateText = juce::String (tavrin::currentTheme().palette().id) == "catppuccin-mocha"
+    const auto generateText = tavrin::theme::currentPaletteIs ("catppuccin-mocha")
                                   ? tavrin::ensureContrast (themeColour (mauve), surface, 4.5f)
                                   : tavrin::readableTextColour (themeColour (mauve), surface, { surface }, 4.5f, 1.0f);
     generateButton.setColour (juce::TextButton::buttonColourId, surface);

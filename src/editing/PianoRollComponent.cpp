@@ -65,10 +65,7 @@ namespace
         }
     }
 
-    juce::Colour themeColour (tavrin::theme::ColourSlot slot)
-    {
-        return tavrin::currentTheme().colour (slot);
-    }
+    using tavrin::themeColour;
 
     /** The outline of a marked chord: peach leaning a little toward the text colour. */
     juce::Colour markedOutlineBase()

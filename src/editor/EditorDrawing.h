@@ -10,8 +10,7 @@
 
 namespace EditorDrawing
 {
-/** The current theme's colour of a role. */
-inline juce::Colour themeColour (tavrin::theme::ColourSlot slot) { return tavrin::currentTheme().colour (slot); }
+using tavrin::themeColour;
 
 /** Custom colour ids the look-and-feels read: a role tab's accent and a tinted toggle's or pill's accent. */
 constexpr int roleTabAccentColourId = 0x2001101;

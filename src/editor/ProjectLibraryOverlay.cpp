@@ -2,6 +2,7 @@
 
 #include "editor/ProjectLibraryLayout.h"
 #include "kit/interface/ColourRules.h"
+#include "kit/interface/DialogFrame.h"
 #include "kit/juce7/Fonts.h"
 
 namespace
@@ -404,11 +405,10 @@ void ProjectLibraryOverlay::resized()
 void ProjectLibraryOverlay::paint (juce::Graphics& g)
 {
     using namespace tavrin::theme;
-    const auto& theme = tavrin::currentTheme();
     const auto l = computeProjectLibraryLayout (getWidth(), getHeight(), confirming);
     const auto panel = l.panel.toFloat();
 
-    g.fillAll (theme.isDark ? role (mantle).withAlpha (0.85f) : role (text).withAlpha (0.42f));
+    g.fillAll (tavrin::DialogFrame::scrimColour());
 
     g.setColour (role (mantle));
     g.fillRoundedRectangle (panel, 6.0f);

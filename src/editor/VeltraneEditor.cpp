@@ -3,6 +3,7 @@
 #include "editor/EditorDrawing.h"
 #include "editor/KnobChoices.h"
 #include "editor/OutputLayers.h"
+#include "harmony/NoteNames.h"
 #include "kit/interface/MakerLinks.h"
 #include "kit/juce7/Fonts.h"
 #include "processor/KitServiceConfigs.h"
@@ -416,7 +417,7 @@ void VeltraneEditor::buildHeaderAndDialogs()
         box->addListener (this);
     }
 
-    keyCombo.addItemList (juce::StringArray { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" }, 1);
+    keyCombo.addItemList (noteNameList(), 1);
 
     for (int i = 0; i < scaleTable().size(); ++i)
         scaleCombo.addItem (scaleTable()[i].name, i + 1);

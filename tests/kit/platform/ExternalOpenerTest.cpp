@@ -127,7 +127,7 @@ TEST_F (ExternalOpenerTest, LinkButtonOpensItsAddressExactlyAsSet)
 
         const auto before = clicks;
         link.triggerClick();
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return clicks > before; })) << step.address;
+        ASSERT_TRUE (waitUntil ([&] { return clicks > before; })) << step.address;
         ASSERT_TRUE (opener.waitForStarts (step.startsAfter)) << step.address;
     }
 
