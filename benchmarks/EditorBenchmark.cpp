@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -58,7 +59,52 @@ struct BlocksPlaying
     std::thread thread;
 };
 
+/** The host's transport rolling at 120 BPM: every block the audio thread asks for moves it on by one
+    512-sample block at 48 kHz, through the 32 sections of four bars and round again. */
+struct RollingTransport : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (120.0);
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+        const auto now = ppq.load();
+        info.setPpqPosition (now);
+        ppq.store (std::fmod (now + 512.0 / 48000.0 * 2.0, 4.0 * 4.0 * maxSections));
+        return info;
+    }
+
+    mutable std::atomic<double> ppq { 0.0 };
+};
+
 } // namespace
+
+// The refresh tick while the host plays through the 32 sections with Auto-Advance: the row follows the playing
+// and next sections and writes the playing line ("Playing A1, B1 in 2 bars, editing ...") and "Show it" each
+// tick. Goal under 2 ms.
+static void BM_EditorTickWith32SectionsPlaying (benchmark::State& state)
+{
+    ScopedTempHome home;
+    auto processor = makeFullSong();
+    RollingTransport transport;
+    processor->setPlayHead (&transport);
+    processor->setSectionPlaybackMode (1);
+    std::unique_ptr<juce::AudioProcessorEditor> holder (processor->createEditorIfNeeded());
+    auto& editor = dynamic_cast<VeltraneEditor&> (*holder);
+    editor.stopTimer (VeltraneEditor::refreshTimer);
+
+    {
+        BlocksPlaying playing (*processor);
+
+        timeEachIteration (state, [&editor] { editor.timerCallback (VeltraneEditor::refreshTimer); });
+        state.SetLabel (editor.sectionSummaryLabel.getText().toStdString());
+    }
+
+    processor->setPlayHead (nullptr);
+    processor->editorBeingDeleted (holder.get());
+}
+BENCHMARK (BM_EditorTickWith32SectionsPlaying)->Unit (benchmark::kMicrosecond);
 
 // The 33 ms refresh tick of the editor with 32 sections while blocks play: goal under 2 ms.
 static void BM_EditorTickWith32Sections (benchmark::State& state)

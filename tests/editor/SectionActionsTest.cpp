@@ -93,6 +93,25 @@ protected:
 
     juce::String status() const { return editor->statusLabel.getText(); }
 
+    /** Picks a song key in the key box, as its popup would, and checks the song took it. */
+    void pickKey (const juce::String& key)
+    {
+        for (int i = 0; i < editor->keyCombo.getNumItems(); ++i)
+            if (editor->keyCombo.getItemText (i) == key)
+                editor->keyCombo.setSelectedItemIndex (i, juce::sendNotificationSync);
+
+        EXPECT_EQ (processor->getSongRootKey(), key);
+    }
+
+    void expectKeyAndMode (const juce::String& key, bool autoAdvance)
+    {
+        EXPECT_EQ (processor->getSongRootKey(), key);
+        if (key.isNotEmpty())
+            EXPECT_EQ (editor->keyCombo.getText(), key);
+        EXPECT_EQ (processor->isAutoAdvanceSelected(), autoAdvance);
+        EXPECT_EQ (editor->autoAdvanceButton.getToggleState(), autoAdvance);
+    }
+
     void playBlocks (int count)
     {
         for (int i = 0; i < count; ++i)
@@ -170,6 +189,13 @@ TEST_F (SectionActionsOnScreen, AddDeleteCopyRenameScaleAndPlayFromTheRow)
     expectSong ({ "A", "C", "Chorus" }, 2);
     EXPECT_EQ (status(), "Status: Section renamed");
 
+    // Another key: the song moves, the sections stay.
+    expectKeyAndMode (processor->getSongRootKey(), false);
+    pickKey ("F#");
+    tick();
+    expectSong ({ "A", "C", "Chorus" }, 2);
+    expectKeyAndMode ("F#", false);
+
     // A delete confirmed after the list changed under the dialog changes nothing.
     chooseFromMenu (1, SectionMenu::remove);
     ASSERT_TRUE (editor->confirmationDialog.isVisible());
@@ -239,7 +265,8 @@ TEST_F (SectionActionsOnScreen, AddDeleteCopyRenameScaleAndPlayFromTheRow)
     // Auto-Advance: the sections play in turn and the other plug-ins hear of it.
     harness->clickOn (editor->autoAdvanceButton);
     harness->separateGestures();
-    EXPECT_TRUE (processor->isAutoAdvanceSelected());
+    tick();
+    expectKeyAndMode ("F#", true);
     EXPECT_EQ (status(), "Following the DAW playhead through Sections");
     EXPECT_TRUE (tavrin::SharedAutoAdvance::parseAutoAdvanceFile (shared.loadFileAsString()).autoAdvance);
 }
@@ -299,17 +326,7 @@ TEST_F (SectionActionsOnScreen, PickingAnotherKeyMovesTheSongAndGivesEverySectio
     processor->replaceSections (song, 1, true);
     tick();
 
-    const auto dIndex = [this]
-    {
-        for (int i = 0; i < editor->keyCombo.getNumItems(); ++i)
-            if (editor->keyCombo.getItemText (i) == "D")
-                return i;
-        return -1;
-    }();
-    ASSERT_GE (dIndex, 0);
-    editor->keyCombo.setSelectedItemIndex (dIndex, juce::sendNotificationSync);
-
-    EXPECT_EQ (processor->getSongRootKey(), "D");
+    pickKey ("D");
     EXPECT_EQ (status(), "Status: Song scale updated");
     for (const auto& section : processor->getSections())
         EXPECT_EQ (section.suggestedBpm, "120 BPM") << section.name;
