@@ -23,6 +23,44 @@ namespace
     constexpr int maxVoicing = 6, smoothVoicing = 2, maxLayerMode = 6, maxSyncMode = 2;
 
     int slotOf (TreeParameter p) noexcept { return (int) p; }
+
+    // The processor whose pushes into the host parameters run on this thread. Their echo through
+    // parameterChanged arrives inside the push, on the same thread; changes from other threads
+    // (the host's automation) meanwhile are real and kept.
+    thread_local const void* quietPusher = nullptr;
+
+    /** Marks this thread as pushing for one processor while it lives; nests. */
+    struct QuietPush
+    {
+        explicit QuietPush (const void* processor) noexcept : previous (quietPusher) { quietPusher = processor; }
+        ~QuietPush() { quietPusher = previous; }
+
+        const void* previous;
+    };
+
+    /** Writes one host parameter value into a record as the host means it: out-of-range choices fall
+        back to their defaults, and the body voicing carries the inversion type along. */
+    void writeHostValue (PersistentState& record, TreeParameter p, int v)
+    {
+        const auto voicing = v <= maxVoicing ? v : smoothVoicing;
+
+        switch (p)
+        {
+            case TreeParameter::syncMode:        record.syncMode = v <= maxSyncMode ? v : 0; break;
+            case TreeParameter::outputLayerMode: record.outputLayerMode = v <= maxLayerMode ? v : 0; break;
+            case TreeParameter::bassLegato:      record.bassLegato = v >= 1; break;
+            case TreeParameter::bodyLegato:      record.bodyLegato = v >= 1; break;
+            case TreeParameter::shimmerLegato:   record.shimmerLegato = v >= 1; break;
+            case TreeParameter::bodyVoicing:     record.bodyVoicing = record.inversionType = voicing; break;
+            case TreeParameter::shimmerVoicing:  record.shimmerVoicing = voicing; break;
+        }
+    }
+
+    /** The parameters a follower refuses: it plays the leader's arrangement. */
+    bool isArrangementParameter (TreeParameter p) noexcept
+    {
+        return p != TreeParameter::syncMode && p != TreeParameter::outputLayerMode;
+    }
 }
 
 VeltraneProcessor::BusesProperties VeltraneProcessor::makeBusesProperties (WrapperType wrapper)
@@ -91,8 +129,9 @@ VeltraneProcessor::VeltraneProcessor()
 
     pushStateToParameters (false);
 
-    for (auto* id : treeParameterIds())
-        parameters.addParameterListener (id, this);
+    for (auto* parameter : treeParameters())
+        if (parameter != nullptr)
+            parameter->addListener (this);
 
     installSharedAutoAdvanceCallbacks();
     mcpBridge = std::make_unique<tavrin::McpPluginBridge> (makeMcpBridgeConfig());
@@ -109,8 +148,9 @@ VeltraneProcessor::~VeltraneProcessor()
 
     stopTimer();
 
-    for (auto* id : treeParameterIds())
-        parameters.removeParameterListener (id, this);
+    for (auto* parameter : treeParameters())
+        if (parameter != nullptr)
+            parameter->removeListener (this);
 
     instanceSync.reset();
     generationThread.stop();
@@ -180,6 +220,33 @@ void VeltraneProcessor::getStateInformation (juce::MemoryBlock& destData)
     {
         const juce::ScopedLock lock (modelLock);
         state = parameters.copyState();
+
+        // Host values the message thread has not applied yet (hosts save from other threads too)
+        // go into the saved record, or the reload would push the older model values over them. The
+        // slots are read whatever the pending flag says: the timer clears the flag before it takes them.
+        {
+            auto record = model;
+            bool folded = false;
+
+            for (int i = 0; i < treeParameterCount; ++i)
+            {
+                const auto p = (TreeParameter) i;
+                const auto v = pendingParameterValues[(size_t) i].load();
+                const bool refused = isArrangementParameter (p) && record.syncMode == followerMode;
+
+                if (v >= 0 && ! refused)
+                {
+                    writeHostValue (record, p, v);
+                    folded = true;
+                }
+            }
+
+            if (folded)
+            {
+                state.removeChild (state.getChildWithName (StateKeys::persistentState), nullptr);
+                state.appendChild (persistentStateToTree (record), nullptr);
+            }
+        }
     }
 
     if (auto xml = state.createXml())
@@ -237,9 +304,8 @@ void VeltraneProcessor::applyStateTree (const juce::ValueTree& tree)
     juce::ValueTree loaded;
     {
         const juce::ScopedLock lock (modelLock);
-        suppressParameterCallbacks.store (true);
+        const QuietPush quiet (this);
         parameters.replaceState (tree.createCopy());
-        suppressParameterCallbacks.store (false);
         loaded = parameters.state.getChildWithName (StateKeys::persistentState).createCopy();
     }
 
@@ -329,20 +395,45 @@ void VeltraneProcessor::resetSectionTransport() noexcept
 //==============================================================================
 void VeltraneProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (suppressParameterCallbacks.load (std::memory_order_relaxed))
-        return;
-
     const auto& ids = treeParameterIds();
 
     for (size_t i = 0; i < ids.size(); ++i)
     {
         if (parameterID == ids[i])
         {
-            pendingParameterValues[i].store ((int) std::round (newValue));
-            parameterValuesPending.store (true);
+            takeHostValue ((TreeParameter) i, newValue);
             return;
         }
     }
+}
+
+void VeltraneProcessor::parameterValueChanged (int parameterIndex, float newValue)
+{
+    const auto list = treeParameters();
+
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        if (list[i] != nullptr && list[i]->getParameterIndex() == parameterIndex)
+        {
+            takeHostValue ((TreeParameter) i, list[i]->convertFrom0to1 (newValue));
+            return;
+        }
+    }
+}
+
+void VeltraneProcessor::takeHostValue (TreeParameter parameter, float plainValue) noexcept
+{
+    if (quietPusher == this)
+        return;
+
+    pendingParameterValues[(size_t) slotOf (parameter)].store ((int) std::round (plainValue));
+    parameterValuesPending.store (true);
+}
+
+std::array<juce::RangedAudioParameter*, treeParameterCount> VeltraneProcessor::treeParameters() const noexcept
+{
+    return { syncModeParameter, outputLayerModeParameter, bassLegatoParameter, bodyLegatoParameter,
+             shimmerLegatoParameter, bodyVoicingParameter, shimmerVoicingParameter };
 }
 
 void VeltraneProcessor::timerCallback()
@@ -356,7 +447,12 @@ void VeltraneProcessor::applyPendingParameterValues()
     parameterValuesPending.store (false);
     const auto take = [this] (TreeParameter p) { return pendingParameterValues[(size_t) slotOf (p)].exchange (-1); };
 
-    if (const auto v = take (TreeParameter::syncMode); v >= 0)
+    // The sync mode is applied outside the model lock (instance sync takes it itself), so its slot is
+    // cleared only once the mode is in the model: a save meanwhile still folds it in. A newer host value
+    // stays for the next round.
+    auto& syncSlot = pendingParameterValues[(size_t) slotOf (TreeParameter::syncMode)];
+
+    if (auto v = syncSlot.load(); v >= 0)
     {
         syncModeApplied.store (true);
         const auto mode = v <= maxSyncMode ? v : 0;
@@ -368,60 +464,72 @@ void VeltraneProcessor::applyPendingParameterValues()
         else
         {
             const juce::ScopedLock lock (modelLock);
-            model.syncMode = mode;
+            writeHostValue (model, TreeParameter::syncMode, mode);
             storePersistentState();
         }
 
+        syncSlot.compare_exchange_strong (v, -1);
         pushStateToParameters (false);
     }
 
-    if (const auto v = take (TreeParameter::outputLayerMode); v >= 0)
     {
-        const auto mode = v <= maxLayerMode ? v : 0;
+        int mode = -1;
         {
+            // Taken under the lock, so a save on another thread sees it either pending or applied.
             const juce::ScopedLock lock (modelLock);
-            model.outputLayerMode = mode;
-            storePersistentState();
+
+            if (const auto v = take (TreeParameter::outputLayerMode); v >= 0)
+            {
+                writeHostValue (model, TreeParameter::outputLayerMode, v);
+                storePersistentState();
+                mode = model.outputLayerMode;
+            }
         }
-        // Every chord carries the lists of all modes: no regeneration.
-        audioOutputLayerMode.store (mode, std::memory_order_relaxed);
-        pushStateToParameters (false);
+
+        if (mode >= 0)
+        {
+            // Every chord carries the lists of all modes: no regeneration.
+            audioOutputLayerMode.store (mode, std::memory_order_relaxed);
+            pushStateToParameters (false);
+        }
     }
 
     const bool follower = getSyncMode() == followerMode;
 
     bool refused = false;
 
-    const auto apply = [&] (TreeParameter p, const std::function<void (int)>& write)
+    bool applied = false;
     {
-        const auto v = take (p);
+        const juce::ScopedLock lock (modelLock);
 
-        if (v < 0)
-            return;
-
-        // A follower plays the leader's arrangement.
-        if (follower)
+        for (const auto p : { TreeParameter::bassLegato, TreeParameter::bodyLegato, TreeParameter::shimmerLegato,
+                              TreeParameter::bodyVoicing, TreeParameter::shimmerVoicing })
         {
-            refused = true;
-            return;
+            const auto v = take (p);
+
+            if (v < 0)
+                continue;
+
+            // A follower plays the leader's arrangement.
+            if (follower)
+            {
+                refused = true;
+                continue;
+            }
+
+            writeHostValue (model, p, v);
+            applied = true;
         }
 
-        {
-            const juce::ScopedLock lock (modelLock);
-            write (v);
+        if (applied)
             storePersistentState();
-        }
+    }
 
+    if (applied)
+    {
         requestRegeneration();
         pushStateToParameters (false);
-    };
-
-    const auto voicing = [] (int v) { return v <= maxVoicing ? v : smoothVoicing; };
-    apply (TreeParameter::bassLegato, [this] (int v) { model.bassLegato = v >= 1; });
-    apply (TreeParameter::bodyLegato, [this] (int v) { model.bodyLegato = v >= 1; });
-    apply (TreeParameter::shimmerLegato, [this] (int v) { model.shimmerLegato = v >= 1; });
-    apply (TreeParameter::bodyVoicing, [&] (int v) { model.bodyVoicing = model.inversionType = voicing (v); });
-    apply (TreeParameter::shimmerVoicing, [&] (int v) { model.shimmerVoicing = voicing (v); });
+    }
 
     if (refused)
         pushStateToParameters (false);
@@ -435,22 +543,36 @@ void VeltraneProcessor::pushStateToParameters (bool compareHostValue)
         copy = model;
     }
 
-    pushChoiceParameter (syncModeParameter, instanceSync != nullptr ? instanceSync->getMode() : copy.syncMode, compareHostValue);
-    pushChoiceParameter (outputLayerModeParameter, copy.outputLayerMode, compareHostValue);
-    pushBoolParameter (bassLegatoParameter, copy.bassLegato, compareHostValue);
-    pushBoolParameter (bodyLegatoParameter, copy.bodyLegato, compareHostValue);
-    pushBoolParameter (shimmerLegatoParameter, copy.shimmerLegato, compareHostValue);
-    pushChoiceParameter (bodyVoicingParameter, copy.bodyVoicing, compareHostValue);
-    pushChoiceParameter (shimmerVoicingParameter, copy.shimmerVoicing, compareHostValue);
+    // A host value still waiting for the timer is newer than the model: the push leaves it standing
+    // (the timer applies it and pushes then), so the host never sees the older value come back.
+    const auto waiting = [this] (TreeParameter p) { return pendingParameterValues[(size_t) slotOf (p)].load() >= 0; };
+    const auto choice = [&] (TreeParameter p, juce::AudioParameterChoice* parameter, int value)
+    {
+        if (! waiting (p))
+            pushChoiceParameter (parameter, value, compareHostValue);
+    };
+    const auto toggle = [&] (TreeParameter p, juce::AudioParameterBool* parameter, bool value)
+    {
+        if (! waiting (p))
+            pushBoolParameter (parameter, value, compareHostValue);
+    };
+
+    choice (TreeParameter::syncMode, syncModeParameter, instanceSync != nullptr ? instanceSync->getMode() : copy.syncMode);
+    choice (TreeParameter::outputLayerMode, outputLayerModeParameter, copy.outputLayerMode);
+    toggle (TreeParameter::bassLegato, bassLegatoParameter, copy.bassLegato);
+    toggle (TreeParameter::bodyLegato, bodyLegatoParameter, copy.bodyLegato);
+    toggle (TreeParameter::shimmerLegato, shimmerLegatoParameter, copy.shimmerLegato);
+    choice (TreeParameter::bodyVoicing, bodyVoicingParameter, copy.bodyVoicing);
+    choice (TreeParameter::shimmerVoicing, shimmerVoicingParameter, copy.shimmerVoicing);
     setSectionParameterIndex (copy.selectedSectionViewIndex);
 }
 
 void VeltraneProcessor::setParameterQuietly (juce::AudioProcessorParameter& parameter, float normalisedValue)
 {
-    // The listener callback arrives inside this call and must not come back as a host change.
-    suppressParameterCallbacks.store (true);
+    // The listener callback arrives inside this call, on this thread, and must not come back as a
+    // host change; another thread's change meanwhile is the host's and is kept.
+    const QuietPush quiet (this);
     parameter.setValueNotifyingHost (normalisedValue);
-    suppressParameterCallbacks.store (false);
 }
 
 void VeltraneProcessor::pushChoiceParameter (juce::AudioParameterChoice* parameter, int value, bool compareHostValue)

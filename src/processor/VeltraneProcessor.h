@@ -33,14 +33,14 @@ namespace InstanceSync { class VeltraneInstanceSync; }
     It owns the parameters, the song model and its lock, the compiled banks with their generation
     thread, and the audio thread's playback state, for the instance's whole life.
 
-    Threads: the host's audio thread calls processBlock and may deliver automation (parameterChanged);
+    Threads: the host's audio thread calls processBlock and may deliver automation (the parameters' listener);
     everything else runs on the message thread or, for state saves and loads, on whatever thread the
     host uses. The model is only touched under modelLock, which the audio thread never takes; host
     automation is collected in atomic slots and applied by a message-thread timer. */
 class VeltraneProcessor : public juce::AudioProcessor,
-                          public juce::AudioProcessorValueTreeState::Listener,
                           public juce::VST3ClientExtensions,
                           public SectionNameSource,
+                          private juce::AudioProcessorParameter::Listener,
                           private juce::Timer
 {
 public:
@@ -136,9 +136,9 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
-    /** Host parameter listener: only stores the rounded value in its pending slot. Any thread, the audio
-        thread included: no lock, no allocation, no message posted. */
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    /** Host parameter intake by ID and plain value: only stores the rounded value in its pending slot.
+        Any thread, the audio thread included: no lock, no allocation, no message posted. */
+    void parameterChanged (const juce::String& parameterID, float newValue);
 
     /** Applies the pending host values to the model (message thread; the timer calls it). Values a
         follower may not change are refused and the parameters pushed back to the model. */
@@ -453,7 +453,18 @@ public:
 private:
     void timerCallback() override;
 
-    /** Sets a tree parameter for the host without the change coming back through parameterChanged. */
+    /** The tree parameters' listener: takes the value the change carries (JUCE's tree adapter reads the
+        parameter again, which another thread may have set meanwhile). Any thread, like parameterChanged. */
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    /** Stores one host value in its pending slot unless this thread is pushing the model's own. */
+    void takeHostValue (TreeParameter parameter, float plainValue) noexcept;
+
+    /** The tree parameters in slot order. */
+    std::array<juce::RangedAudioParameter*, treeParameterCount> treeParameters() const noexcept;
+
+    /** Sets a tree parameter for the host without the change coming back as a host change. */
     void setParameterQuietly (juce::AudioProcessorParameter& parameter, float normalisedValue);
 
     /** Forgets the sounding chord and preview notes, keeping them for note-offs playback sends later. */
@@ -547,7 +558,6 @@ private:
 
     // Flags and the host automation intake
     std::atomic<bool> syncModeApplied { false };
-    std::atomic<bool> suppressParameterCallbacks { false };
     std::array<std::atomic<int>, treeParameterCount> pendingParameterValues;
     std::atomic<bool> parameterValuesPending { false };
 

@@ -4,6 +4,8 @@
 #include "processor/VeltraneSectionParameter.h"
 #include "support/AudioThreadGuard.h"
 
+#include <thread>
+
 using namespace ProcessorTestSupport;
 
 namespace
@@ -240,4 +242,79 @@ TEST (SectionParameter, DisplayedSectionPrefersANamedStepWhileStopped)
         EXPECT_EQ (processor.getDisplayedSectionIndex(), c.expected)
             << c.sections << " sections, selected " << c.selected << ", parameter " << c.parameter;
     }
+}
+
+TEST (ProcessorParameters, AHostChangeIsTakenWithTheValueItCarries)
+{
+    // The interleaving that lost automation, step by step: the host thread sets a value, the message
+    // thread's push sets the parameter back to the model's before the host's notification runs, then
+    // the notification arrives. The intake must take the value the change carried, not the parameter's.
+    VeltraneProcessor processor;
+    auto& voicing = parameter (processor, "bodyVoicing");
+
+    voicing.setValue (voicing.convertTo0to1 (5.0f));
+    voicing.setValue (voicing.convertTo0to1 (2.0f));
+    voicing.sendValueChangedMessageToListeners (voicing.convertTo0to1 (5.0f));
+
+    processor.applyPendingParameterValues();
+    EXPECT_EQ (modelOf (processor).bodyVoicing, 5);
+    EXPECT_EQ (voicing.getCurrentValueAsText(), "Bassist");
+}
+
+TEST (ProcessorParameters, AModelPushLeavesAWaitingHostValueStanding)
+{
+    // A push of other model values before the timer runs must not hand the host its older value back.
+    VeltraneProcessor processor;
+    hostSets (processor, "bodyVoicing", 6);
+    processor.setShimmerLegato (false);
+
+    EXPECT_EQ (parameter (processor, "bodyVoicing").getCurrentValueAsText(), "Jazz");
+    EXPECT_EQ (parameter (processor, "shimmerLegato").getValue(), 0.0f);
+
+    processor.applyPendingParameterValues();
+    EXPECT_EQ (modelOf (processor).bodyVoicing, 6);
+    EXPECT_FALSE (modelOf (processor).shimmerLegato);
+}
+
+TEST (ProcessorParameters, AutomationFromAnotherThreadIsKeptWhileTheMessageThreadPushes)
+{
+    // The message thread keeps pushing model values into the host parameters (each push's echo must be
+    // ignored) while the host automates from its own thread: none of the host's changes may be lost.
+    VeltraneProcessor processor;
+    std::atomic<bool> done { false };
+    int dropped = 0, sent = 0, lastSent = -1;
+
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 2000; ++i)
+        {
+            // Never the model's own value (Smooth), which the pushes write back: each set is a change.
+            const int values[] { 0, 1, 3, 4, 5, 6 };
+            const auto value = values[i % 6];
+            hostSets (processor, "bodyVoicing", value);
+            ++sent;
+            lastSent = value;
+
+            // The save folds in what is pending: it shows whether this change was taken in.
+            juce::MemoryBlock blob;
+            processor.getStateInformation (blob);
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+
+            if (xml == nullptr || xml->getChildByName ("PersistentState") == nullptr
+                || xml->getChildByName ("PersistentState")->getIntAttribute ("bodyVoicing") != value)
+                ++dropped;
+        }
+
+        done = true;
+    });
+
+    for (bool on = false; ! done.load(); on = ! on)
+        processor.setShimmerLegato (on);
+
+    host.join();
+    EXPECT_EQ (sent, 2000);
+    EXPECT_EQ (dropped, 0);
+
+    processor.applyPendingParameterValues();
+    EXPECT_EQ (modelOf (processor).bodyVoicing, lastSent);
 }

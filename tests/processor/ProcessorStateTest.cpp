@@ -5,6 +5,8 @@
 #include "processor/SavedState.h"
 #include "processor/VeltraneSectionParameter.h"
 
+#include <thread>
+
 using namespace ProcessorTestSupport;
 
 namespace
@@ -237,4 +239,49 @@ TEST (ProcessorState, SavingAppliesHostChangesStillPending)
     processor.parameterChanged ("bodyVoicing", 6.0f);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (stateOf (processor).getData(), (int) stateOf (processor).getSize());
     EXPECT_EQ (xml->getChildByName ("PersistentState")->getIntAttribute ("bodyVoicing"), 6);
+}
+
+TEST (ProcessorState, SaveOnAnotherThreadRightAfterAHostChangeReloadsWithIt)
+{
+    // Hosts without an open editor save from their own threads; the timer that applies host values
+    // runs on the message thread, which this test never lets run in between.
+    VeltraneProcessor processor, reloaded;
+
+    struct Field { const char* id; int choices; std::function<int (const PersistentState&)> read; };
+    const Field fields[] {
+        { "bodyVoicing", 7, [] (const PersistentState& m) { return m.bodyVoicing; } },
+        { "shimmerVoicing", 7, [] (const PersistentState& m) { return m.shimmerVoicing; } },
+        { "outputLayerMode", 7, [] (const PersistentState& m) { return m.outputLayerMode; } },
+        { "bassLegato", 2, [] (const PersistentState& m) { return (int) m.bassLegato; } },
+        { "shimmerLegato", 2, [] (const PersistentState& m) { return (int) m.shimmerLegato; } },
+    };
+
+    int mismatches = 0;
+
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto& field = fields[(size_t) i % std::size (fields)];
+        auto& parameter = *processor.getParameterTree().getParameter (field.id);
+        const auto value = ((int) parameter.convertFrom0to1 (parameter.getValue()) + 1) % field.choices;
+
+        juce::MemoryBlock blob;
+        std::thread host ([&]
+        {
+            parameter.setValueNotifyingHost (parameter.convertTo0to1 ((float) value));
+            processor.getStateInformation (blob);
+        });
+        host.join();
+
+        load (reloaded, blob);
+
+        if (field.read (modelOf (reloaded)) != value
+            || (int) reloaded.getParameterTree().getParameter (field.id)->convertFrom0to1 (
+                   reloaded.getParameterTree().getParameter (field.id)->getValue()) != value)
+        {
+            ++mismatches;
+            ADD_FAILURE() << "save " << i << ": " << field.id << " should reload as " << value;
+        }
+    }
+
+    EXPECT_EQ (mismatches, 0);
 }
