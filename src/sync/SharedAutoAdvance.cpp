@@ -1,6 +1,7 @@
 #include "sync/SharedAutoAdvance.h"
 
 #include "kit/juce7/StrictJson.h"
+#include "kit/juce7/JsonText.h"
 #include "kit/services/AtomicTextFile.h"
 
 #include <cmath>
@@ -150,7 +151,7 @@ void SharedAutoAdvance::publish (bool autoAdvance, int section)
     if (section >= 0)
         object->setProperty (keySection, section);
 
-    const auto text = juce::JSON::toString (juce::var (object.release()), true);
+    const auto text = tavrin::JsonText::toString (juce::var (object.release()), true);
 
     if (! writeFileText (text))
         return;

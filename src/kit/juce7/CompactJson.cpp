@@ -1,5 +1,7 @@
 #include "kit/juce7/CompactJson.h"
 
+#include "kit/juce7/JsonText.h"
+
 #include <cmath>
 
 namespace tavrin
@@ -9,7 +11,7 @@ namespace
 {
     void writeString (juce::OutputStream& out, const juce::String& text)
     {
-        out << '"' << juce::JSON::escapeString (text) << '"';
+        out << '"' << JsonText::escapeString (text) << '"';
     }
 }
 

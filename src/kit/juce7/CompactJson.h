@@ -9,8 +9,8 @@ namespace tavrin
 
     Replaces juce::JSON::toString (value, true), whose one-line form in JUCE 7.0.5 writes ": " and ", ".
     Files that readers split at a fixed byte sequence (such as ,"payload":) need the compact form.
-    Strings are escaped exactly as JUCE's writer does, numbers are written as JUCE writes them; void,
-    undefined and non-finite numbers become null, so the text is always valid JSON.
+    Strings are escaped as JUCE's writer does but with valid escapes only (JsonText), numbers are
+    written as JUCE writes them; void, undefined and non-finite numbers become null, so the text is always valid JSON.
     Pure functions, callable from any thread. */
 struct CompactJson
 {

@@ -2,6 +2,7 @@
 
 #include "kit/juce7/CheckedNumber.h"
 #include "kit/juce7/StrictUtf8.h"
+#include "kit/juce7/JsonText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -529,7 +530,7 @@ juce::Result StrictJson::normalise (const juce::var& value, juce::var& normalise
 
 juce::String StrictJson::toText (const juce::var& value)
 {
-    return juce::JSON::toString (value, false, 15);
+    return JsonText::toString (value, false, 15);
 }
 
 size_t StrictJson::utf8Size (const juce::String& text)

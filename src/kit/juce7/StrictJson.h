@@ -44,7 +44,7 @@ struct StrictJson
         are not plain DynamicObjects). */
     static juce::Result normalise (const juce::var& value, juce::var& normalised);
 
-    /** JUCE's multi-line JSON text of a value, with at most 15 decimal places. */
+    /** JUCE's multi-line JSON text of a value, with at most 15 decimal places and valid escapes (JsonText). */
     static juce::String toText (const juce::var& value);
 
     /** Size in bytes of a text's UTF-8 form. */

@@ -1,5 +1,6 @@
 #include "kit/services/SupportRequestClient.h"
 
+#include "kit/juce7/JsonText.h"
 #include "kit/platform/PlatformIdentity.h"
 #include "kit/services/ServiceFields.h"
 
@@ -60,7 +61,7 @@ juce::String SupportRequestClient::buildSupportBody (const Request& request)
     if (request.projectJson.isNotEmpty())
         body->setProperty ("project_json", request.projectJson);
 
-    return juce::JSON::toString (holder, false, 15);
+    return tavrin::JsonText::toString (holder, false, 15);
 }
 
 bool SupportRequestClient::send (Request request, Completion completionToUse)

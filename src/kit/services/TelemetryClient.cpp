@@ -1,5 +1,6 @@
 #include "kit/services/TelemetryClient.h"
 
+#include "kit/juce7/JsonText.h"
 #include "kit/platform/PlatformIdentity.h"
 #include "kit/services/ServiceFields.h"
 #include "kit/services/SettingsStore.h"
@@ -131,7 +132,8 @@ void TelemetryClient::setTelemetryEnabled (bool enabled)
 
 bool TelemetryClient::shouldShowWelcome() const
 {
-    if (config.welcomeVersion.isEmpty())
+    // Without a settings folder "seen" could never be stored: the card would come back every time.
+    if (config.welcomeVersion.isEmpty() || config.settingsFolder.isEmpty())
         return false;
 
     return loadTelemetryState().welcomeVersion != config.welcomeVersion;
@@ -290,6 +292,10 @@ void TelemetryClient::run()
             return;
     }
 
+    // Consent may have been withdrawn while this thread waited or wrote the id: read it again last.
+    if (threadShouldExit() || ! consentHolds (loadTelemetryState()))
+        return;
+
     if (! postHeartbeat (buildHeartbeatPayload (state, daw, config.clock())))
         return;
 
@@ -338,7 +344,7 @@ juce::String TelemetryClient::buildHeartbeatPayload (const TelemetryState& state
     payload->setProperty ("internal_build", config.internalBuild);
     payload->setProperty ("event_type", "daily_heartbeat");
     payload->setProperty ("event_at", now.toISO8601 (true));
-    return juce::JSON::toString (holder, false, 15);
+    return tavrin::JsonText::toString (holder, false, 15);
 }
 
 bool TelemetryClient::postHeartbeat (const juce::String& payload)
