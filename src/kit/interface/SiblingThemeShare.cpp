@@ -3,6 +3,12 @@
 namespace tavrin
 {
 
+namespace
+{
+    // Another product's file that cannot be read stays exactly as it is: that product decides about it.
+    constexpr auto leaveUnreadableAlone = SettingsStore::WhenUnreadable::leaveAlone;
+}
+
 SiblingThemeShare::SiblingThemeShare (std::vector<SiblingProduct> siblingsToShareWith, const juce::File& overrideFolder)
     : siblings (std::move (siblingsToShareWith)), settingsLocationOverride (overrideFolder)
 {
@@ -26,7 +32,7 @@ void SiblingThemeShare::preview (ThemeSetting selection)
         return;
 
     for (const auto& sibling : siblings)
-        writeThemeSetting (storeFor (sibling), selection);
+        writeThemeSetting (storeFor (sibling), selection, leaveUnreadableAlone);
 
     previewed = true;
     lastPreviewed = selection;
@@ -38,7 +44,7 @@ void SiblingThemeShare::restore()
         return;
 
     for (size_t i = 0; i < siblings.size(); ++i)
-        writeThemeSetting (storeFor (siblings[i]), originals[i]);
+        writeThemeSetting (storeFor (siblings[i]), originals[i], leaveUnreadableAlone);
 
     previewed = false;
 }

@@ -65,7 +65,7 @@ void ThemeAttachment::pollThemeSettings()
     juce::var root;
 
     // A half-written or foreign file is tried again on the next tick.
-    if (juce::JSON::parse (text, root).failed() || ! root.isObject() || root.isArray())
+    if (SettingsStore::parseSettings (text.toRawUTF8(), text.getNumBytesAsUTF8(), root).failed())
         return;
 
     lastSeenText = text;

@@ -46,7 +46,7 @@ ThemeSetting readThemeSetting (const SettingsStore& store)
     return parseThemeSetting (store.getValue (uiSection, themeKey), store.getValue (uiSection, themeModeKey));
 }
 
-bool writeThemeSetting (const SettingsStore& store, ThemeSetting setting)
+bool writeThemeSetting (const SettingsStore& store, ThemeSetting setting, SettingsStore::WhenUnreadable whenUnreadable)
 {
     const juce::String family (theme::families()[(size_t) juce::jlimit (0, theme::numFamilies - 1, setting.family)].id);
 
@@ -54,7 +54,7 @@ bool writeThemeSetting (const SettingsStore& store, ThemeSetting setting)
     {
         ui.setProperty (themeKey, family);
         ui.setProperty (themeModeKey, modeText (setting.mode));
-    });
+    }, whenUnreadable);
 }
 
 std::vector<SiblingProduct> findSiblingSettingsFiles (const juce::String& ownProductId, const juce::File& settingsLocationOverride)

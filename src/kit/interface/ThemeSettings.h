@@ -22,7 +22,8 @@ ThemeSetting parseThemeSetting (const juce::var& themeValue, const juce::var& th
 ThemeSetting readThemeSetting (const SettingsStore& store);
 
 /** Stores both theme keys in the "ui" section, keeping its other keys; true when written. Any thread. */
-bool writeThemeSetting (const SettingsStore& store, ThemeSetting setting);
+bool writeThemeSetting (const SettingsStore& store, ThemeSetting setting,
+                        SettingsStore::WhenUnreadable whenUnreadable = SettingsStore::WhenUnreadable::setAside);
 
 /** The maker's other products that have a settings file under the same folder as ours, in table
     order. A product id that extends a known one with "/suffix" looks for siblings with the same

@@ -1,9 +1,12 @@
 #include "kit/services/SettingsStore.h"
 
+#include "kit/juce7/JsonText.h"
 #include "kit/platform/NamedProcessLock.h"
 #include "kit/services/ApplicationDataFolder.h"
 #include "kit/services/AtomicTextFile.h"
+#include "kit/juce7/StrictJson.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tavrin
@@ -41,6 +44,12 @@ namespace
     {
         return folder.createDirectory().wasOk() || folder.isDirectory();
     }
+
+    // "settings.json.unreadable-20261216T114500123", a stamp that sorts by time.
+    juce::String unreadablePrefix (const juce::File& file)
+    {
+        return file.getFileName() + ".unreadable-";
+    }
 }
 
 SettingsStore::SettingsStore (const juce::String& folderToUse, const juce::File& rootOverrideToUse)
@@ -68,7 +77,7 @@ juce::String SettingsStore::lockNameFor (const juce::File& settingsFile)
     return "tavrin-settings-" + juce::String::toHexString (settingsFile.hashCode64());
 }
 
-bool SettingsStore::withLocks (bool needsExistingFolder, const std::function<void (juce::var&)>& work) const
+bool SettingsStore::withLocks (bool needsExistingFolder, const std::function<void (juce::var&, FileState)>& work) const
 {
     const auto file = settingsFileFor();
 
@@ -87,8 +96,9 @@ bool SettingsStore::withLocks (bool needsExistingFolder, const std::function<voi
 
     if (std::find (held.begin(), held.end(), lockName) != held.end())
     {
-        auto root = readSettingsFile();
-        work (root);
+        juce::var root;
+        const auto state = readSettingsFile (root);
+        work (root, state);
         return true;
     }
 
@@ -105,21 +115,100 @@ bool SettingsStore::withLocks (bool needsExistingFolder, const std::function<voi
     };
 
     const HoldMarker marker (lockName);
-    auto root = readSettingsFile();
-    work (root);
+    juce::var root;
+    const auto state = readSettingsFile (root);
+    work (root, state);
     return true;
 }
 
 juce::var SettingsStore::readSettingsFile() const
 {
+    juce::var root;
+    readSettingsFile (root);
+    return root;
+}
+
+SettingsStore::FileState SettingsStore::readSettingsFile (juce::var& root) const
+{
+    root = new juce::DynamicObject();
     const auto file = settingsFileFor();
-    const auto text = readTextCapped (file, maxFileBytes);
 
-    if (text.isEmpty())
-        return new juce::DynamicObject();
+    if (file == juce::File() || ! file.exists())
+        return FileState::missing;
 
-    auto parsed = juce::JSON::parse (text);
-    return isJsonObject (parsed) ? parsed : juce::var (new juce::DynamicObject());
+    if (! file.existsAsFile() || file.getSize() > maxFileBytes)
+        return FileState::unreadable;
+
+    // Read to the end of the opened file: a writer replacing it meanwhile never gives a cut text.
+    juce::FileInputStream in (file);
+
+    if (in.failedToOpen())
+        return FileState::unreadable;
+
+    juce::MemoryBlock bytes;
+
+    if (in.readIntoMemoryBlock (bytes, maxFileBytes + 1) > (size_t) maxFileBytes)
+        return FileState::unreadable;
+
+    if (bytes.isEmpty())
+        return FileState::missing;
+
+    juce::var parsed;
+
+    if (parseSettings (bytes.getData(), bytes.getSize(), parsed).failed())
+        return FileState::unreadable;
+
+    root = parsed;
+    return FileState::readable;
+}
+
+juce::Result SettingsStore::parseSettings (const void* utf8, size_t numBytes, juce::var& root)
+{
+    // Files written before the product escaped U+0007 itself hold JUCE 7's "\a": still read.
+    juce::var parsed;
+    const auto result = StrictJson::parse (static_cast<const char*> (utf8), numBytes, parsed, StrictJson::Extras::juce7Escapes);
+
+    if (result.failed())
+        return result;
+
+    if (! isJsonObject (parsed))
+        return juce::Result::fail ("The settings are not a JSON object");
+
+    root = parsed;
+    return juce::Result::ok();
+}
+
+bool SettingsStore::setAsideUnreadableFile (const juce::File& file) const
+{
+    const auto now = juce::Time::getCurrentTime();
+    const auto stamp = now.formatted ("%Y%m%dT%H%M%S") + juce::String (now.getMilliseconds()).paddedLeft ('0', 3);
+    auto aside = file.getSiblingFile (unreadablePrefix (file) + stamp);
+
+    for (int n = 2; aside.exists(); ++n)
+        aside = file.getSiblingFile (unreadablePrefix (file) + stamp + "-" + juce::String (n));
+
+    if (! file.moveFileTo (aside))
+    {
+        juce::Logger::writeToLog ("Settings: " + file.getFullPathName() + " could not be read and could not be moved aside;"
+                                  " it is left as it is and the change is not saved.");
+        return false;
+    }
+
+    juce::Logger::writeToLog ("Settings: " + file.getFullPathName() + " could not be read; it was kept as "
+                              + aside.getFileName() + " and a new file is written.");
+
+    // Keep the newest few: their names sort by time.
+    auto kept = file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false,
+                                                          unreadablePrefix (file) + "*");
+    std::sort (kept.begin(), kept.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        return a.getFileName().compare (b.getFileName()) > 0;
+    });
+
+    for (int i = keptUnreadableFiles; i < kept.size(); ++i)
+        kept.getReference (i).deleteRecursively();
+
+    return true;
 }
 
 bool SettingsStore::writeSettings (const juce::var& root) const
@@ -136,7 +225,13 @@ bool SettingsStore::writeSettings (const juce::var& root) const
 
     object->setProperty (schemaKey, 1);
 
-    if (! writeTextAtomically (productDir.getChildFile (settingsFileName), juce::JSON::toString (root, true, 15)))
+    const auto file = productDir.getChildFile (settingsFileName);
+    juce::var current;
+
+    if (readSettingsFile (current) == FileState::unreadable && ! setAsideUnreadableFile (file))
+        return false;
+
+    if (! writeTextAtomically (productDir.getChildFile (settingsFileName), tavrin::JsonText::toString (root, true, 15)))
         return false;
 
     for (const auto* name : legacyFileNames)
@@ -149,7 +244,7 @@ juce::var SettingsStore::readSettingsSection (const juce::Identifier& section) c
 {
     juce::var result;
 
-    withLocks (true, [&] (juce::var& root)
+    withLocks (true, [&] (juce::var& root, FileState)
     {
         const auto value = root.getProperty (section, {});
 
@@ -180,7 +275,7 @@ bool SettingsStore::updateSettingsSection (const juce::Identifier& section, cons
 {
     bool written = false;
 
-    withLocks (false, [&] (juce::var& root)
+    withLocks (false, [&] (juce::var& root, FileState)
     {
         auto sectionObject = root.getProperty (section, {});
 
@@ -204,7 +299,7 @@ bool SettingsStore::replaceSettingsSection (const juce::Identifier& section, con
 
     bool written = false;
 
-    withLocks (false, [&] (juce::var& root)
+    withLocks (false, [&] (juce::var& root, FileState)
     {
         root.getDynamicObject()->setProperty (section, object);
         written = writeSettings (root);
@@ -213,15 +308,19 @@ bool SettingsStore::replaceSettingsSection (const juce::Identifier& section, con
     return written;
 }
 
-bool SettingsStore::modifySettingsSection (const juce::Identifier& section, std::function<void (juce::DynamicObject&)> callback) const
+bool SettingsStore::modifySettingsSection (const juce::Identifier& section, std::function<void (juce::DynamicObject&)> callback,
+                                          WhenUnreadable whenUnreadable) const
 {
     if (callback == nullptr || settingsFileFor() == juce::File())
         return false;
 
     bool written = false;
 
-    withLocks (false, [&] (juce::var& root)
+    withLocks (false, [&] (juce::var& root, FileState state)
     {
+        if (whenUnreadable == WhenUnreadable::leaveAlone && state != FileState::readable)
+            return;
+
         auto sectionObject = root.getProperty (section, {});
 
         if (! isJsonObject (sectionObject))

@@ -32,6 +32,24 @@ TEST_F (ThemeAttachmentTest, AppliesTheStoredThemeAtOnce)
                currentTheme().colour (theme::base));
 }
 
+TEST_F (ThemeAttachmentTest, DeeplyNestedFileIsAnErrorNotACrash)
+{
+    root.writeSettings (R"({"ui":{"theme":"dracula"}})");
+    ThemeAttachment attachment (editor, "TAVRIN/Veltrane", root.get());
+    ASSERT_EQ (currentTheme().paletteIndex, 2);
+
+    for (const auto* opener : { "[", "{\"a\":" })
+    {
+        root.writeSettings (juce::String::repeatedString (opener, 100000));
+        attachment.timerCallback();
+        EXPECT_EQ (currentTheme().paletteIndex, 2) << opener;
+    }
+
+    // Reading through the store gives the defaults and leaves the file where it is.
+    EXPECT_TRUE (SettingsStore ("TAVRIN/Veltrane", root.get()).readSettingsSection ("ui").isVoid());
+    EXPECT_TRUE (root.settingsFile().existsAsFile());
+}
+
 TEST_F (ThemeAttachmentTest, FollowsTheFileWhenItChanges)
 {
     root.writeSettings (R"({"ui":{"theme":"dracula"}})");

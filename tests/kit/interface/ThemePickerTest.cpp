@@ -1,5 +1,6 @@
 #include "kit/interface/ColourRules.h"
 #include "kit/interface/PopupMenuPlacement.h"
+#include "kit/interface/SiblingThemeShare.h"
 #include "kit/interface/ThemeButton.h"
 #include "InterfaceTestSupport.h"
 #include "ThemeTestSupport.h"
@@ -150,6 +151,23 @@ TEST_F (ThemePickerTest, CancelAfterSharingPutsEverySiblingBack)
 
     EXPECT_EQ ((int) SettingsStore ("TAVRIN/Pelvan", root.get()).getValue ("ui", "other"), 1);
     EXPECT_EQ (currentTheme().paletteIndex, 0);
+}
+
+TEST_F (ThemePickerTest, SharingLeavesAnUnreadableSiblingFileAsItIs)
+{
+    const juce::String broken (R"({"ui":{"theme":"gruvbox")");
+    addSibling ("TAVRIN/Senka", broken);
+    addSibling ("TAVRIN/Pelvan", R"({"ui":{"theme":"retro"}})");
+
+    SiblingThemeShare share (findSiblingSettingsFiles ("TAVRIN/Veltrane", root.get()), root.get());
+    share.setEnabled (true, ThemeSetting { 4, theme::light });
+    share.setEnabled (false, ThemeSetting { 4, theme::light });
+    share.setEnabled (true, ThemeSetting { 5, theme::dark });
+
+    EXPECT_EQ (fileText ("TAVRIN/Senka"), broken);
+    EXPECT_EQ (root.get().getChildFile ("TAVRIN/Senka").getNumberOfChildFiles (juce::File::findFiles, "*.unreadable-*"), 0);
+    EXPECT_EQ (SettingsStore ("TAVRIN/Pelvan", root.get()).getValue ("ui", "theme").toString(),
+               theme::families()[5].id);
 }
 
 TEST_F (ThemePickerTest, ApplyWithSharingLeavesTheSiblingsOnTheChoice)

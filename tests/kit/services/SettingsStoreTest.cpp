@@ -322,3 +322,103 @@ TEST_F (SettingsStoreTest, ProcessesSharingOneFileLoseNoChangeAndNeverSeeAPartia
 
     EXPECT_GT (reads, 0);
 }
+
+TEST_F (SettingsStoreTest, UnreadableFilesSurviveAsideByteForByteAndTheNewestThreeAreKept)
+{
+    const auto bytesOf = [] (const juce::String& text) { return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+    const char invalidUtf8[] { '{', '"', 'u', 'i', '"', ':', '"', '\xc3', '\x28', '"', '}' };
+
+    struct Case { const char* name; juce::MemoryBlock bytes; };
+    const Case cases[] {
+        { "valid but over the size limit",
+          bytesOf (R"({"ui": {"scale": 2, "pad": ")" + juce::String::repeatedString ("x", (int) tavrin::SettingsStore::maxFileBytes) + "\"}}") },
+        { "cut short", bytesOf (R"({"ui": {"theme": "mocha")") },
+        { "100 000 nested arrays", bytesOf (juce::String::repeatedString ("[", 100000)) },
+        { "invalid UTF-8", juce::MemoryBlock (invalidUtf8, sizeof (invalidUtf8)) },
+        { "an array, not an object", bytesOf ("[1, 2]") },
+    };
+
+    const auto asideFiles = [this]
+    {
+        auto files = file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "settings.json.unreadable-*");
+        std::sort (files.begin(), files.end(), [] (const auto& a, const auto& b) { return a.getFileName() < b.getFileName(); });
+        return files;
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize())) << c.name;
+
+        // Read as empty, but reading never moves or changes it.
+        EXPECT_TRUE (store.readSettingsSection (ui).isVoid()) << c.name;
+        juce::var read;
+        EXPECT_EQ (store.readSettingsFile (read), tavrin::SettingsStore::FileState::unreadable) << c.name;
+        juce::MemoryBlock still;
+        ASSERT_TRUE (file.loadFileAsData (still));
+        EXPECT_EQ (still, c.bytes) << c.name;
+
+        // The first change keeps the old file aside, byte for byte, then writes the new one.
+        EXPECT_TRUE (store.updateSettingsSection (ui, "theme", "latte")) << c.name;
+        EXPECT_EQ (fileText(), R"({"ui": {"theme": "latte"}, "schema": 1})") << c.name;
+
+        const auto aside = asideFiles();
+        ASSERT_FALSE (aside.isEmpty()) << c.name;
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (aside.getLast().loadFileAsData (kept));
+        EXPECT_EQ (kept, c.bytes) << c.name;
+    }
+
+    // Only the newest three stay: the last three cases' files.
+    const auto aside = asideFiles();
+    ASSERT_EQ (aside.size(), tavrin::SettingsStore::keptUnreadableFiles);
+
+    for (int i = 0; i < aside.size(); ++i)
+    {
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (aside[i].loadFileAsData (kept));
+        EXPECT_EQ (kept, cases[std::size (cases) - 3 + (size_t) i].bytes) << aside[i].getFileName();
+    }
+
+    // A readable file is written over in place, with nothing set aside.
+    EXPECT_TRUE (store.updateSettingsSection (ui, "scale", 2));
+    EXPECT_EQ (asideFiles().size(), tavrin::SettingsStore::keptUnreadableFiles);
+}
+
+TEST_F (SettingsStoreTest, LeaveAloneWritesOnlyIntoAFileItCouldRead)
+{
+    const auto change = [this]
+    {
+        return store.modifySettingsSection (ui, [] (juce::DynamicObject& o) { o.setProperty ("theme", "latte"); },
+                                            tavrin::SettingsStore::WhenUnreadable::leaveAlone);
+    };
+
+    EXPECT_FALSE (change());   // missing: nothing to read
+    EXPECT_FALSE (file.exists());
+
+    writeFile (R"({"ui": {"theme": "mocha")");
+    EXPECT_FALSE (change());
+    EXPECT_EQ (fileText(), R"({"ui": {"theme": "mocha")");
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*.unreadable-*"), 0);
+
+    writeFile (R"({"ui": {"theme": "mocha"}})");
+    EXPECT_TRUE (change());
+    EXPECT_EQ (fileText(), R"({"ui": {"theme": "latte"}, "schema": 1})");
+}
+
+TEST (SettingsParsing, OnlyStrictJsonObjectsAreSettings)
+{
+    struct Case { juce::String text; bool accepted; };
+    const Case cases[] {
+        { R"({"ui": {}})", true }, { "{}", true }, { "[]", false }, { "3", false }, { "{'ui': 1}", false },
+        { R"({"a": 1} x)", false }, { juce::String::repeatedString ("[", 100000), false },
+        { juce::String::repeatedString ("{\"a\":", 100000), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::var parsed;
+        EXPECT_EQ (tavrin::SettingsStore::parseSettings (c.text.toRawUTF8(), c.text.getNumBytesAsUTF8(), parsed).wasOk(), c.accepted)
+            << c.text.substring (0, 40);
+    }
+}
