@@ -17,6 +17,7 @@ constexpr size_t maxResponseBytes = 8388608;
 constexpr size_t maxPresenceBytes = 4194304;
 constexpr int maxRequestsPerTick = 32;
 constexpr size_t maxRecentResponses = 256;
+constexpr size_t maxRecentResponseBytes = 64 * 1024 * 1024;
 
 juce::File defaultRoot()
 {
@@ -300,11 +301,11 @@ void McpPluginBridge::processRequestFile (const juce::File& file)
         return;
     }
 
-    for (const auto& [id, cached] : recentResponses)
+    for (const auto& cached : recentResponses)
     {
-        if (id == fileId)
+        if (cached.id == fileId)
         {
-            if (writeResponse (responsesFolder.getChildFile (fileId + ".json"), cached))
+            if (writeResponse (responsesFolder.getChildFile (fileId + ".json"), cached.response))
                 file.deleteFile();
 
             return;
@@ -350,11 +351,16 @@ void McpPluginBridge::processRequestFile (const juce::File& file)
     }
 
     // Only ids that passed isValidBridgeId (or fresh UUIDs) ever become file names here.
-    const auto target = responsesFolder.getChildFile (request.requestId + ".json");
+    // The file's own id names the answer: a request that names another id in its body never
+    // writes over that request's response.
+    request.requestId = fileId;
+    const auto target = responsesFolder.getChildFile (fileId + ".json");
 
     // An answer above the size limit could never be written, and its request would be retried
     // forever: it is answered with the limit's error instead, keeping what it says about changes.
-    if (StrictJson::utf8Size (StrictJson::toText (response)) > maxResponseBytes)
+    auto responseBytes = StrictJson::utf8Size (StrictJson::toText (response));
+
+    if (responseBytes > maxResponseBytes)
     {
         const auto operation = McpOperationNames::isKnown (request.operation) ? request.operation : juce::String();
         response = runner->makeResponse (request.requestId, operation, false, (bool) response["contentChanged"],
@@ -363,14 +369,21 @@ void McpPluginBridge::processRequestFile (const juce::File& file)
     }
 
     const bool cached = std::any_of (recentResponses.begin(), recentResponses.end(),
-                                     [&request] (const auto& entry) { return entry.first == request.requestId; });
+                                     [&fileId] (const auto& entry) { return entry.id == fileId; });
 
     if (! cached)
     {
-        recentResponses.emplace_back (request.requestId, response);
+        responseBytes = StrictJson::utf8Size (StrictJson::toText (response));
+        recentResponses.push_back ({ fileId, response, responseBytes });
+        recentResponseBytes += responseBytes;
 
-        while (recentResponses.size() > maxRecentResponses)
+        // Bounded in count and in bytes: a client sending large answers cannot grow the cache past 64 MiB.
+        while (recentResponses.size() > maxRecentResponses
+               || (recentResponseBytes > maxRecentResponseBytes && recentResponses.size() > 1))
+        {
+            recentResponseBytes -= recentResponses.front().bytes;
             recentResponses.pop_front();
+        }
     }
 
     if (writeResponse (target, response))

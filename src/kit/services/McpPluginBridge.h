@@ -111,7 +111,15 @@ private:
 
     bool started = false;
     juce::int64 retryAtMs = 0, nextPresenceAtMs = 0;
-    std::deque<std::pair<juce::String, juce::var>> recentResponses;   // oldest first
+    struct CachedResponse
+    {
+        juce::String id;
+        juce::var response;
+        size_t bytes = 0;   // size of its JSON text
+    };
+
+    std::deque<CachedResponse> recentResponses;   // oldest first
+    size_t recentResponseBytes = 0;               // sum of their bytes
 
     mutable juce::SpinLock lastErrorLock;
     juce::String lastError;

@@ -97,8 +97,13 @@ McpRequestCheck parseMcpRequest (const juce::var& document, const juce::String& 
 
     request.requestId = requestId.toString();
 
+    // Answered under the file's own id: another request's name in the body must never decide
+    // which response file is written.
     if (request.requestId != fileName)
+    {
+        request.requestId = fileId;
         return fail ("INVALID_REQUEST", "Request filename must match requestId");
+    }
 
     const auto& target = props["instanceId"];
 

@@ -157,22 +157,26 @@ TEST_F (McpBridgeFixture, DestructionDeletesTheInstanceFolderButNeverFollowsLink
 
 TEST_F (McpBridgeFixture, RequestsAreMatchedToTheirFileNames)
 {
-    // A valid requestId in a file of another name is answered under the document's id.
+    // A valid requestId in a file of another name is answered under the file's own name: never over
+    // the response of the request the document names.
+    ASSERT_TRUE (responses().getChildFile ("inner-id.json").replaceWithText (R"({"theirs":true})"));
     auto mismatched = request ("inner-id", "get_json");
     writeRequestText ("outer-name.json", juce::JSON::toString (mismatched));
     bridge->timerCallback();
-    const auto answer = readResponse ("inner-id");
+    const auto answer = readResponse ("outer-name");
     EXPECT_EQ (answer["errorCode"].toString(), "INVALID_REQUEST");
     EXPECT_EQ (answer["errorMessage"].toString(), "Request filename must match requestId");
+    EXPECT_EQ (answer["requestId"].toString(), "outer-name");
+    EXPECT_EQ (responses().getChildFile ("inner-id.json").loadFileAsString(), R"({"theirs":true})");
     EXPECT_FALSE (requests().getChildFile ("outer-name.json").exists());
-    EXPECT_FALSE (responses().getChildFile ("outer-name.json").exists());
+    ASSERT_TRUE (responses().getChildFile ("inner-id.json").deleteFile());
 
     // A file name that is no id and a document without requestId: answered under a fresh UUID.
     writeRequestText ("not.an.id.json", R"({"format":"tavrin-mcp-request","version":1})");
     bridge->timerCallback();
     const auto written = responses().findChildFiles (juce::File::findFiles, false, "*.json");
     ASSERT_EQ (written.size(), 2);
-    const auto other = written[0].getFileName() == "inner-id.json" ? written[1] : written[0];
+    const auto other = written[0].getFileName() == "outer-name.json" ? written[1] : written[0];
     EXPECT_TRUE (isLowerDashedUuid (other.getFileNameWithoutExtension())) << other.getFileName();
     const auto uuidAnswer = parse (other.loadFileAsString());
     EXPECT_EQ (uuidAnswer["errorMessage"].toString(), "Request ID is invalid");

@@ -84,6 +84,12 @@ TEST (McpRequestChecks, EachCheckInOrder)
         const auto check = tavrin::parseMcpRequest (c.document, "r1", "r1", instance, now, request);
         EXPECT_EQ (check.code, c.code) << c.what;
         EXPECT_EQ (check.message, c.message) << c.what;
+
+        // Whatever the document says, the answer carries the file's own id.
+        if (juce::String (c.code) == "INVALID_REQUEST" || juce::String (c.code).isEmpty())
+        {
+            EXPECT_EQ (request.requestId, "r1") << c.what;
+        }
     }
 }
 
@@ -136,7 +142,7 @@ TEST (McpRequestChecks, TheRecordEchoesWhatWasRead)
 
     tavrin::McpRequest mismatched;
     parseMcpRequest (with ("requestId", R"("inner")"), "outer", "outer", instance, now, mismatched);
-    EXPECT_EQ (mismatched.requestId, "inner");
+    EXPECT_EQ (mismatched.requestId, "outer");   // answered under the file's own id
 
     tavrin::McpRequest unknown;
     parseMcpRequest (with ("operation", R"("fly")"), "r1", "r1", instance, now, unknown);
