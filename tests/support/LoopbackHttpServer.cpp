@@ -186,6 +186,7 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& client)
     juce::String head;
     head << "HTTP/1.1 " << response.status << " Test\r\n"
          << "Content-Type: application/json\r\n"
+         << (response.location.isNotEmpty() ? "Location: " + response.location + "\r\n" : juce::String())
          << "Content-Length: " << (int) response.body.getNumBytesAsUTF8() << "\r\n"
          << "Connection: close\r\n\r\n";
 

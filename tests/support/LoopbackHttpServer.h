@@ -24,6 +24,7 @@ public:
         int status = 200;
         juce::String body;
         bool hold = false; // keep the connection open without answering until released, stopped or closed by the client
+        juce::String location; // sent as a Location header when not empty (redirects)
     };
 
     using Handler = std::function<Response (const Request&)>;

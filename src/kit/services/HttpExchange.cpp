@@ -100,7 +100,7 @@ HttpExchange::Answer HttpExchange::perform (const Request& request, juce::Thread
     juce::WebInputStream stream (url, isPost);
     stream.withExtraHeaders (request.extraHeaders)
           .withConnectionTimeout (request.connectionTimeoutMs)
-          .withNumRedirectsToFollow (isPost ? 0 : 5); // a redirected POST could carry the body elsewhere
+          .withNumRedirectsToFollow (0); // a redirect could lead a GET or a POST (and its body) elsewhere
 
     {
         const juce::ScopedLock sl (lock);

@@ -214,7 +214,9 @@ void UpdateChecker::run()
     if (answer.cancelled)
         return;
 
-    const auto manifest = answer.opened ? juce::JSON::parse (answer.body) : juce::var();
+    // Only a 2xx answer holds a manifest: an error page that happens to be JSON is a failed check.
+    const auto succeeded = answer.opened && answer.status >= 200 && answer.status <= 299;
+    const auto manifest = succeeded ? juce::JSON::parse (answer.body) : juce::var();
 
     if (manifest.getDynamicObject() == nullptr)
     {

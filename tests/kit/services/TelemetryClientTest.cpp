@@ -201,6 +201,35 @@ TEST_F (TelemetryClientTest, NothingIsSentWithoutConsentOrWithAnUnsafeEndpoint)
     EXPECT_TRUE (server.getRequests().empty());
 }
 
+TEST_F (TelemetryClientTest, ConsentWithdrawnWhileASendIsUnderWayStopsThePost)
+{
+    // The host's name is asked for after the send started: withdrawing consent there is the latest
+    // moment before the post, and must still keep the post from going out.
+    auto config = makeConfig();
+    config.hostNameProvider = [this]
+    {
+        store.updateSettingsSection ("telemetry", "telemetry_enabled", false);
+        return hostName;
+    };
+
+    TelemetryClient client (std::move (config));
+    client.setTelemetryEnabled (true);
+    client.triggerSendNow();
+    ASSERT_TRUE (finishes (client));
+    EXPECT_TRUE (server.getRequests().empty());
+}
+
+TEST_F (TelemetryClientTest, NoWelcomeWithoutASettingsFolder)
+{
+    // "Seen" could never be stored: the card would come back with every editor.
+    auto config = makeConfig();
+    config.settingsFolder = {};
+    TelemetryClient client (std::move (config));
+    EXPECT_FALSE (client.shouldShowWelcome());
+    client.markWelcomeSeen();
+    EXPECT_FALSE (client.shouldShowWelcome());
+}
+
 TEST_F (TelemetryClientTest, FailedPostLeavesTheDatesAndANonObjectDateListIsReplacedOnSuccess)
 {
     store.replaceSettingsSection ("telemetry", juce::JSON::parse (R"({"telemetry_enabled": true, "consent_version": "2026-07-10",

@@ -116,7 +116,8 @@ TEST_F (UpdateCheckerTest, ManifestDecidesTheStateAndIsCached)
         { "newer without a download", 200, manifest ("1.4", ""), UpdateChecker::UpToDate, "1.4", true },
         { "newer with a local file to open", 200, manifest ("1.4", "file:///etc/passwd"), UpdateChecker::UpToDate, "1.4", true },
         { "version that is not text", 200, R"({"latest_version": 1.4, "download_url": "https://t.test/d"})", UpdateChecker::UpToDate, "", true },
-        { "status is not examined", 404, manifest ("1.4"), UpdateChecker::UpdateAvailable, "1.4", true },
+        { "an error page that is a manifest", 404, manifest ("1.4"), UpdateChecker::Idle, "", false },
+        { "a server error", 500, manifest ("1.4"), UpdateChecker::Idle, "", false },
         { "not JSON", 200, "<html>oops</html>", UpdateChecker::Idle, "", false },
         { "an array", 200, "[1, 2]", UpdateChecker::Idle, "", false },
         { "larger than any manifest", 200, manifest ("1.4" + juce::String::repeatedString (" ", 70000)), UpdateChecker::Idle, "", false },
@@ -175,6 +176,39 @@ TEST_F (UpdateCheckerTest, HostileDownloadAddressReachesTheOpenerAsOneArgument)
     ASSERT_TRUE (opener.waitForStarts (1));
     EXPECT_EQ (opener.starts(), (juce::Array<juce::StringArray> { juce::StringArray (hostile) }));
     EXPECT_FALSE (home.getHome().getChildFile ("owned").exists());
+}
+
+TEST_F (UpdateCheckerTest, ARedirectIsNotFollowed)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE (server.isListening());
+    const auto elsewhere = server.url ("/elsewhere.json");
+
+    server.setHandler ([elsewhere] (const LoopbackHttpServer::Request& request)
+    {
+        LoopbackHttpServer::Response response;
+
+        if (request.path == "/elsewhere.json")
+        {
+            response.body = manifest ("9.0");
+        }
+        else
+        {
+            response.status = 302;
+            response.location = elsewhere;
+        }
+
+        return response;
+    });
+
+    auto checker = makeChecker (server.url (manifestPath));
+    checker->checkForUpdateIfNeeded();
+    ASSERT_TRUE (finishes (*checker));
+
+    EXPECT_EQ (checker->getState(), UpdateChecker::Idle);
+    EXPECT_FALSE (store.readSettingsSection ("updates").hasProperty ("last_checked_utc"));
+    ASSERT_EQ (server.getRequests().size(), 1u);
+    EXPECT_EQ (server.getRequests()[0].path, manifestPath);
 }
 
 TEST_F (UpdateCheckerTest, CacheYoungerThanADayStopsTheFetchOnARemoteService)
