@@ -143,6 +143,16 @@ bool readChordPreset (const juce::var& json, ChordPreset& preset, juce::String& 
         return false;
     }
 
+    // Any other type would be turned into text such as "Object 0x7f..." with a memory address in it.
+    for (const auto* key : { Keys::progression, Keys::name })
+    {
+        if (object->hasProperty (key) && ! object->getProperty (key).isString())
+        {
+            error = "\"" + juce::String (key) + "\" must be a string.";
+            return false;
+        }
+    }
+
     if (object->getProperty (Keys::progression).toString().trim().isEmpty())
     {
         error = "\"progression\" must not be empty.";

@@ -193,6 +193,7 @@ TEST (ChordPresetTest, LargestSongTheEditorWritesReadsBackWhole)
     EXPECT_EQ (reading.presets[31].progression.getNumBytesAsUTF8(), 16384u);
     EXPECT_EQ (reading.presets[31].bpm, 120);
 }
+
 TEST (ChordPresetTest, ForeignCodePointsAreRefused)
 {
     // Pasted text holding code points no text of ours holds (U+FFFF, a lone surrogate) is refused whole.
@@ -201,4 +202,27 @@ TEST (ChordPresetTest, ForeignCodePointsAreRefused)
         const auto text = "{ \"progression\": \"C " + juce::String::charToString (c) + "\" }";
         EXPECT_EQ (readChordPresetText (text).error, "Invalid JSON syntax.") << (int) c;
     }
+}
+
+TEST (ChordPresetTest, ProgressionAndNameMustBeStrings)
+{
+    struct Case { const char* json; const char* error; };
+    const Case cases[] {
+        { R"({"progression": {"a": 1}})", "\"progression\" must be a string." },
+        { R"({"progression": ["C", "G"]})", "\"progression\" must be a string." },
+        { R"({"progression": 42})", "\"progression\" must be a string." },
+        { R"({"progression": "C G", "name": {"x": 1}})", "\"name\" must be a string." },
+        { R"({"progression": "C G", "name": true})", "\"name\" must be a string." },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto reading = readChordPresetText (c.json);
+        EXPECT_EQ (reading.error, juce::String (c.error)) << c.json;
+        EXPECT_TRUE (reading.presets.empty()) << c.json;
+        EXPECT_FALSE (reading.error.contains ("0x")) << c.json;
+    }
+
+    EXPECT_EQ (readChordPresetText (R"([{"progression": "C"}, {"progression": null}])").error,
+               "Error in array item 1: \"progression\" must be a string.");
 }
