@@ -29,6 +29,12 @@ struct SafeFiles
         adds write permission for group and others too, which would open the folder to other users. */
     static bool makeWritableByOwner (const juce::File& file);
 
+    /** Makes a folder that only its owner may enter: creates it with owner-only permissions, or accepts
+        an existing one only when it is a real folder (not a symbolic link) that this user owns, and
+        then takes group and other permissions away. The parent must exist. False, touching nothing
+        that is not ours, for a link, another user's folder or a failure. */
+    static bool makeOwnerOnlyFolder (const juce::File& folder);
+
 private:
     /** The platform-free rest of readRegularFile, once a platform body has opened the regular file of
         `size` bytes: reads it with readSome (up to n bytes into the buffer; 0 at the end, negative on

@@ -71,4 +71,29 @@ bool SafeFiles::makeWritableByOwner (const juce::File& file)
     return ::SetFileAttributesW (path.toWideCharPointer(), attributes & ~(DWORD) FILE_ATTRIBUTE_READONLY) != 0;
 }
 
+bool SafeFiles::makeOwnerOnlyFolder (const juce::File& folder)
+{
+    // A folder under the user's local application data is closed to other accounts by the ACL it
+    // inherits there; what is checked here is that the name is a real folder, not a junction or
+    // symbolic link someone placed where ours belongs.
+    const auto path = folder.getFullPathName();
+
+    if (! ::CreateDirectoryW (path.toWideCharPointer(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+        return false;
+
+    const auto handle = ::CreateFileW (path.toWideCharPointer(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+
+    const HandleCloser closer { handle };
+    FILE_ATTRIBUTE_TAG_INFO tags {};
+
+    return ::GetFileInformationByHandleEx (handle, FileAttributeTagInfo, &tags, sizeof (tags))
+        && (tags.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+        && (tags.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
 } // namespace tavrin

@@ -1,16 +1,46 @@
 #include "kit/services/ClipboardExportFolder.h"
 
+#include "kit/platform/SafeFiles.h"
+
 namespace tavrin
 {
 
+juce::File userCacheFolder()
+{
+   #if JUCE_WINDOWS
+    return juce::File::getSpecialLocation (juce::File::windowsLocalAppData);
+   #endif
+
+    const auto configured = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
+
+    // The base directory specification ignores a relative path.
+    if (configured.startsWithChar ('/'))
+        return juce::File (configured);
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache");
+}
+
 juce::File makeClipboardExportFolder (const juce::String& label)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("Tavrin MIDI Exports")
-                            .getChildFile (juce::File::createLegalFileName (label))
-                            .getChildFile (juce::Uuid().toString());
+    // The shared temporary folder is open to every user: another one could place a link or a folder
+    // of their own where ours belongs. The cache folder is the user's.
+    const auto cache = userCacheFolder();
 
-    return folder.createDirectory().wasOk() ? folder : juce::File();
+    if (! cache.isDirectory() && cache.createDirectory().failed())
+        return {};
+
+    auto folder = cache;
+
+    for (const auto& name : { juce::String ("Tavrin MIDI Exports"), juce::File::createLegalFileName (label),
+                              juce::Uuid().toString() })
+    {
+        folder = folder.getChildFile (name);
+
+        if (! SafeFiles::makeOwnerOnlyFolder (folder))
+            return {};
+    }
+
+    return folder;
 }
 
 } // namespace tavrin

@@ -6,6 +6,9 @@
 
 #include <array>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -15,7 +18,7 @@ class ClipboardExportFolderTest : public testing::Test
 {
 protected:
     ScopedTempFolder temp;
-    ScopedEnvironmentVariable tmpdir { "TMPDIR", temp.get().getFullPathName().toRawUTF8() };
+    ScopedEnvironmentVariable cacheHome { "XDG_CACHE_HOME", temp.get().getFullPathName().toRawUTF8() };
 
     juce::File exportsRoot() const { return temp.get().getChildFile ("Tavrin MIDI Exports"); }
 };
@@ -64,6 +67,55 @@ TEST_F (ClipboardExportFolderTest, GivesTheEmptyFileWhenTheFolderCannotBeMade)
 
     EXPECT_EQ (makeClipboardExportFolder ("Veltrane"), juce::File());
     EXPECT_TRUE (exportsRoot().existsAsFile());
+}
+
+int permissionsOf (const juce::File& f)
+{
+    struct stat info {};
+    return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 07777) : -1;
+}
+
+TEST_F (ClipboardExportFolderTest, FoldersLiveInTheUsersCacheClosedToOthers)
+{
+    const auto folder = makeClipboardExportFolder ("Veltrane");
+    ASSERT_TRUE (folder.isDirectory());
+
+    for (const auto& f : { exportsRoot(), exportsRoot().getChildFile ("Veltrane"), folder })
+        EXPECT_EQ (permissionsOf (f), 0700) << f.getFullPathName();
+
+    // An own folder left open by an older version is closed, not refused.
+    ASSERT_EQ (::chmod (exportsRoot().getFullPathName().toRawUTF8(), 0777), 0);
+    EXPECT_TRUE (makeClipboardExportFolder ("Veltrane").isDirectory());
+    EXPECT_EQ (permissionsOf (exportsRoot()), 0700);
+
+    // Without XDG_CACHE_HOME (or with a relative one) the folder is ~/.cache.
+    for (const char* value : { (const char*) nullptr, "relative/cache" })
+    {
+        ScopedEnvironmentVariable unset { "XDG_CACHE_HOME", value };
+        EXPECT_EQ (tavrin::userCacheFolder(),
+                   juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache"));
+    }
+}
+
+TEST_F (ClipboardExportFolderTest, ALinkOrAnotherUsersFolderIsRefusedAndNothingIsWrittenThere)
+{
+    // Someone else's folder that the exports folder links to.
+    const auto elsewhere = temp.get().getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+    ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), exportsRoot().getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_EQ (makeClipboardExportFolder ("Veltrane"), juce::File());
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    ASSERT_TRUE (exportsRoot().deleteFile());
+
+    // A folder owned by another user (only root can make one here).
+    ASSERT_TRUE (exportsRoot().createDirectory().wasOk());
+
+    if (::geteuid() != 0 || ::chown (exportsRoot().getFullPathName().toRawUTF8(), 65534, 65534) != 0)
+        GTEST_SKIP() << "cannot give a folder to another user here";
+
+    EXPECT_EQ (makeClipboardExportFolder ("Veltrane"), juce::File());
+    EXPECT_EQ (exportsRoot().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
 } // namespace
