@@ -12,8 +12,9 @@ struct ClipboardFiles
     /** The clipboard form this platform uses, as logs and results name it. */
     static juce::String formatName();
 
-    /** Replaces the clipboard's content with exactly one file. The owner component, when it has a
-        native window, may own the clipboard data; null works too. Returns an empty string on
+    /** Replaces the clipboard's content with exactly one file, offered as "text/uri-list",
+        "x-special/gnome-copied-files" and UTF-8 text until another program takes the clipboard.
+        The owner component is not needed (null works). Returns an empty string on
         success, else a sentence naming the failed step and the system's reason. */
     static juce::String publish (const juce::File& file, juce::Component* owner);
 

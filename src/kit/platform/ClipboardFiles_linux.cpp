@@ -1,6 +1,9 @@
+// JUCE's own display connection is needed below, so its X11 declarations are included.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "kit/platform/ClipboardFiles.h"
 
 #include "kit/platform/FileUriList.h"
+#include "kit/platform/X11FileSelection.h"
 
 namespace tavrin
 {
@@ -21,25 +24,29 @@ juce::String ClipboardFiles::formatName()
 
 juce::String ClipboardFiles::publish (const juce::File& file, juce::Component*)
 {
-    // JUCE's message window owns the X selection, so no owner window is needed here.
+    // JUCE's display comes first: it also installs the X error handler our connection relies on.
     if (! hasDisplay())
         return "Opening clipboard failed (no display).";
 
-    const auto text = FileUriList::toText ({ file });
-    juce::SystemClipboard::copyTextToClipboard (text);
+    // JUCE queues its own clipboard claims (a text copy) without sending them; sent after ours they
+    // would take the clipboard back, so they are sent and processed first.
+    if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating())
+        if (auto* display = windowSystem->getDisplay())
+            juce::X11Symbols::getInstance()->xSync (display, False);
 
-    // While we own the selection, reading it back gives our own text; anything else means another
-    // program took the clipboard or the selection was refused.
-    if (juce::SystemClipboard::getTextFromClipboard() != text)
-        return "Publishing file failed (the clipboard did not keep the file list).";
-
-    return {};
+    // JUCE's X11 clipboard offers text only; our own selection owner offers the file list forms too
+    // and keeps answering for as long as it holds the clipboard.
+    return X11FileSelection::getInstance().publish (file);
 }
 
 juce::Array<juce::File> ClipboardFiles::read()
 {
     if (! hasDisplay())
         return {};
+
+    // Our own file needs no round trip through the display.
+    if (const auto owned = X11FileSelection::getInstance().ownedFile(); owned != juce::File())
+        return { owned };
 
     return FileUriList::fromText (juce::SystemClipboard::getTextFromClipboard());
 }

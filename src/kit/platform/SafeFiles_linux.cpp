@@ -52,4 +52,25 @@ bool SafeFiles::makeWritableByOwner (const juce::File& file)
     return ::chmod (path, (info.st_mode & 07777) | S_IWUSR) == 0;
 }
 
+bool SafeFiles::makeOwnerOnlyFolder (const juce::File& folder)
+{
+    const auto path = folder.getFullPathName().toRawUTF8();
+
+    if (::mkdir (path, S_IRWXU) != 0 && errno != EEXIST)
+        return false;
+
+    // Opened without following a link, then checked on the handle: a link or another user's folder
+    // swapped in meanwhile is refused too.
+    const int fd = ::open (path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+
+    if (fd < 0)
+        return false;
+
+    struct stat info {};
+    const auto ok = ::fstat (fd, &info) == 0 && S_ISDIR (info.st_mode) && info.st_uid == ::geteuid()
+                 && ((info.st_mode & 077) == 0 || ::fchmod (fd, info.st_mode & 07700) == 0);
+    ::close (fd);
+    return ok;
+}
+
 } // namespace tavrin

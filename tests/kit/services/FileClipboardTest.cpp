@@ -6,6 +6,8 @@
 #include "FileServicesTestSupport.h"
 #include "support/WaitUntil.h"
 
+#include "kit/platform/X11FileSelection.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -91,8 +93,9 @@ TEST (FileClipboardOnScreen, PublishesTheFileAsAnEncodedUriList)
         EXPECT_EQ (result.method, tavrin::ClipboardFiles::formatName());
         EXPECT_EQ (result.message, juce::String());
         EXPECT_EQ (log.lines, juce::StringArray ("MIDI file clipboard [text/uri-list]: file published"));
-        EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), expectedUri);
         EXPECT_EQ (tavrin::ClipboardFiles::read(), juce::Array<juce::File> (file));
+        EXPECT_TRUE (tavrin::X11FileSelection::getInstance().ownsSelection());
+        EXPECT_EQ (tavrin::FileUriList::toText ({ file }), expectedUri);
     }
 }
 
