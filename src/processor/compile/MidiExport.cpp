@@ -1,6 +1,7 @@
 #include "processor/compile/MidiExport.h"
 
 #include "harmony/ChordEngine.h"
+#include "kit/juce7/JsonText.h"
 #include "processor/compile/SectionBank.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -140,7 +141,7 @@ namespace
             object->setProperty (keyScale, snapshot.section.scale);
         }
 
-        return juce::JSON::toString (juce::var (object.release()), true, 15);
+        return tavrin::JsonText::toString (juce::var (object.release()), true, 15);
     }
 }
 

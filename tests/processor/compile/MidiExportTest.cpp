@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "kit/juce7/StrictJson.h"
 #include "processor/compile/MidiExport.h"
 #include "support/CompiledChords.h"
 #include "support/ReadOnlyFolder.h"
@@ -254,7 +255,8 @@ TEST_F (MidiExportTest, KeyAndScaleAreWrittenOnlyWhenBothAreUsable)
     };
 
     const Case cases[] { { "F#", "Minor", 6 }, { " Bb ", "Dorian", 10 }, { "c", "Major", 0 },
-                         { "F#", "", -1 }, { "H", "Minor", -1 }, { "", "Minor", -1 } };
+                         { "F#", "", -1 }, { "H", "Minor", -1 }, { "", "Minor", -1 },
+                         { "A", "Minor\a\x01\x1f", 9 } };   // control characters still give valid JSON
 
     for (const auto& c : cases)
     {
@@ -267,7 +269,8 @@ TEST_F (MidiExportTest, KeyAndScaleAreWrittenOnlyWhenBothAreUsable)
         const auto text = r.meta[1].getTextFromTextMetaEvent();
         ASSERT_TRUE (text.startsWith ("TAVRIN_VELTRANE_V1:"));
 
-        const auto json = juce::JSON::parse (text.fromFirstOccurrenceOf (":", false, false));
+        juce::var json;
+        ASSERT_TRUE (tavrin::StrictJson::parse (text.fromFirstOccurrenceOf (":", false, false), json).wasOk()) << text;
         EXPECT_EQ (json["role"].toString(), "Bass");
         EXPECT_EQ ((double) json["lengthBeats"], 16.0);
         EXPECT_EQ (json.hasProperty ("root"), c.root >= 0) << c.rootKey;
