@@ -7,6 +7,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -327,6 +328,7 @@ TEST_F (SettingsStoreTest, UnreadableFilesSurviveAsideByteForByteAndTheNewestThr
 {
     const auto bytesOf = [] (const juce::String& text) { return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
     const char invalidUtf8[] { '{', '"', 'u', 'i', '"', ':', '"', '\xc3', '\x28', '"', '}' };
+    const auto rawBytes = [] (const std::string& text) { return juce::MemoryBlock (text.data(), text.size()); };
 
     struct Case { const char* name; juce::MemoryBlock bytes; };
     const Case cases[] {
@@ -335,6 +337,10 @@ TEST_F (SettingsStoreTest, UnreadableFilesSurviveAsideByteForByteAndTheNewestThr
         { "cut short", bytesOf (R"({"ui": {"theme": "mocha")") },
         { "100 000 nested arrays", bytesOf (juce::String::repeatedString ("[", 100000)) },
         { "invalid UTF-8", juce::MemoryBlock (invalidUtf8, sizeof (invalidUtf8)) },
+        { "UTF-8 cut off at the very end", rawBytes ("{\"ui\": {\"theme\": \"mocha\"}}\xe2\x82") },
+        { "an overlong UTF-8 form", rawBytes ("{\"ui\": {\"theme\": \"\xc0\xaf\"}}") },
+        { "a lone surrogate", rawBytes ("{\"ui\": {\"theme\": \"\xed\xa0\x80\"}}") },
+        { "U+FFFF", rawBytes ("{\"ui\": {\"theme\": \"\xef\xbf\xbf\"}}") },
         { "an array, not an object", bytesOf ("[1, 2]") },
     };
 
@@ -412,6 +418,7 @@ TEST (SettingsParsing, OnlyStrictJsonObjectsAreSettings)
     const Case cases[] {
         { R"({"ui": {}})", true }, { "{}", true }, { "[]", false }, { "3", false }, { "{'ui': 1}", false },
         { R"({"a": 1} x)", false }, { juce::String::repeatedString ("[", 100000), false },
+        { R"({"ui": {"name": "bell \a"}})", true },   // JUCE 7's own writer wrote U+0007 so
         { juce::String::repeatedString ("{\"a\":", 100000), false },
     };
 
