@@ -3,12 +3,39 @@
 # each for the given time, starting from (and adding to) a copy of its checked-in corpus.
 #
 #   scripts/fuzz.sh [seconds per target, default 300] [target names...]
+#   scripts/fuzz.sh --replay [ctest regex of more tests]
+#
+# --replay needs no clang: it builds the replay programs (and the test program when a regex is given) with
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-asan and replays every checked-in corpus under
+# them, plus the tests the regex names; any sanitizer report fails the run. For people, not CI: the
+# sanitized build of JUCE takes long.
 #
 # New findings are written as crash-*/leak-*/timeout-* files under <build>/fuzz-runs/<target>/; minimise one
 # with the target binary and -minimize_crash=1, mend the reader, and check the input into tests/fuzz/corpus/
 # so every normal build replays it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+all=(State SyncFile AutoAdvance Settings McpRequest Preset PortableProject Progression)
+
+if [ "${1:-}" = "--replay" ]; then
+    more=${2:-}
+    build=${VELTRANE_ASAN_BUILD_DIR:-build-asan}
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DVELTRANE_SANITIZE=address -DVELTRANE_BUILD_TESTS=ON -DVELTRANE_BUILD_HOST=OFF
+    targets=("${all[@]/#/veltrane_fuzz_}")
+    [ -n "$more" ] && targets+=(veltrane_tests)
+    cmake --build "$build" --parallel "${VELTRANE_JOBS:-3}" --target "${targets[@]}"
+
+    # A report of either sanitizer ends the program with an error, so ctest counts it as a failure.
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    export ASAN_OPTIONS=detect_leaks=1
+    regex="^fuzz_replay_"
+    [ -n "$more" ] && regex="$regex|$more"
+    cd "$build"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest -R "$regex" --output-on-failure --timeout 1200
+fi
 
 ./scripts/install-deps.sh
 
@@ -26,7 +53,6 @@ fi
 
 seconds=${1:-300}
 shift || true
-all=(State SyncFile AutoAdvance Settings McpRequest Preset PortableProject Progression)
 targets=("${@:-${all[@]}}")
 
 build=${VELTRANE_FUZZ_BUILD_DIR:-build-fuzz}
