@@ -187,9 +187,15 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& client)
     head << "HTTP/1.1 " << response.status << " Test\r\n"
          << "Content-Type: application/json\r\n"
          << (response.location.isNotEmpty() ? "Location: " + response.location + "\r\n" : juce::String())
-         << "Content-Length: " << (int) response.body.getNumBytesAsUTF8() << "\r\n"
+         << "Content-Length: " << (int) (response.rawBody.isEmpty() ? response.body.getNumBytesAsUTF8() : response.rawBody.getSize()) << "\r\n"
          << "Connection: close\r\n\r\n";
 
-    const auto text = head + response.body;
-    client.write (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+    juce::MemoryBlock bytes (head.toRawUTF8(), head.getNumBytesAsUTF8());
+
+    if (response.rawBody.isEmpty())
+        bytes.append (response.body.toRawUTF8(), response.body.getNumBytesAsUTF8());
+    else
+        bytes.append (response.rawBody.getData(), response.rawBody.getSize());
+
+    client.write (bytes.getData(), (int) bytes.getSize());
 }

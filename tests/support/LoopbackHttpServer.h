@@ -25,6 +25,7 @@ public:
         juce::String body;
         bool hold = false; // keep the connection open without answering until released, stopped or closed by the client
         juce::String location; // sent as a Location header when not empty (redirects)
+        juce::MemoryBlock rawBody; // sent instead of body when not empty: bytes no String holds
     };
 
     using Handler = std::function<Response (const Request&)>;

@@ -1,5 +1,7 @@
 #include "kit/services/HttpExchange.h"
 
+#include "kit/juce7/StrictUtf8.h"
+
 namespace tavrin
 {
 
@@ -182,7 +184,10 @@ HttpExchange::Answer HttpExchange::perform (const Request& request, juce::Thread
         return answer;
     }
 
-    answer.body = juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize());
+    // JUCE's String reads past the end of invalid UTF-8: a body that is not strict UTF-8 is no body.
+    if (! StrictUtf8::toString (data, answer.body))
+        answer.body = {};
+
     return answer;
 }
 

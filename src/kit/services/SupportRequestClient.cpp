@@ -1,6 +1,7 @@
 #include "kit/services/SupportRequestClient.h"
 
 #include "kit/juce7/JsonText.h"
+#include "kit/juce7/StrictJson.h"
 #include "kit/platform/PlatformIdentity.h"
 #include "kit/services/ServiceFields.h"
 
@@ -116,7 +117,10 @@ void SupportRequestClient::run()
         return;
     }
 
-    const auto reply = juce::JSON::parse (answer.body);
+    // Read strictly: JUCE's reader recurses without a limit and overflows on long integers. An answer
+    // that is not strict JSON is no reply.
+    juce::var reply;
+    StrictJson::parse (answer.body, reply);
 
     if (answer.status >= 200 && answer.status <= 299)
         response.ok = (bool) reply.getProperty ("ok", false);

@@ -1,5 +1,6 @@
 #include "kit/services/UpdateChecker.h"
 
+#include "kit/juce7/StrictJson.h"
 #include "kit/platform/ExternalOpener.h"
 #include "kit/services/ServiceFields.h"
 #include "kit/services/SettingsStore.h"
@@ -216,7 +217,11 @@ void UpdateChecker::run()
 
     // Only a 2xx answer holds a manifest: an error page that happens to be JSON is a failed check.
     const auto succeeded = answer.opened && answer.status >= 200 && answer.status <= 299;
-    const auto manifest = succeeded ? juce::JSON::parse (answer.body) : juce::var();
+    juce::var manifest;
+
+    // Read strictly: JUCE's reader recurses without a limit and overflows on long integers.
+    if (succeeded)
+        StrictJson::parse (answer.body, manifest);
 
     if (manifest.getDynamicObject() == nullptr)
     {

@@ -83,6 +83,8 @@ TEST (SupportRequestClient, AnswersBecomeResponsesWithTheServiceMessageFirst)
         { 404, "", false, "The support request could not be sent.", "" },
         { 200, R"({"ok": true, "message": ")" + juce::String::repeatedString ("x", 70000) + "\"}", false,
           "The support request could not be sent.", "" },
+        { 200, juce::String::repeatedString ("[", 32000) + juce::String::repeatedString ("]", 32000), false,
+          "The support request could not be sent.", "" },
     };
 
     for (const auto& c : cases)

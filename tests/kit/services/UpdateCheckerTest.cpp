@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -121,6 +122,8 @@ TEST_F (UpdateCheckerTest, ManifestDecidesTheStateAndIsCached)
         { "not JSON", 200, "<html>oops</html>", UpdateChecker::Idle, "", false },
         { "an array", 200, "[1, 2]", UpdateChecker::Idle, "", false },
         { "larger than any manifest", 200, manifest ("1.4" + juce::String::repeatedString (" ", 70000)), UpdateChecker::Idle, "", false },
+        { "arrays nested 32 000 deep", 200, juce::String::repeatedString ("[", 32000) + juce::String::repeatedString ("]", 32000),
+          UpdateChecker::Idle, "", false },
     };
 
     for (const auto& c : cases)
@@ -156,6 +159,27 @@ TEST_F (UpdateCheckerTest, ManifestDecidesTheStateAndIsCached)
     EXPECT_EQ (requests[0].method, "GET");
     EXPECT_EQ (requests[0].path, manifestPath);
     EXPECT_EQ (requests[0].header ("Accept"), "application/json");
+}
+
+TEST_F (UpdateCheckerTest, AManifestThatIsNotStrictUtf8IsAFailedCheck)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE (server.isListening());
+
+    const std::string bytes ("{\"latest_version\": \"1.4\xff\", \"download_url\": \"https://tavrin.test/d\"}");
+    server.setHandler ([&bytes] (const LoopbackHttpServer::Request&)
+    {
+        LoopbackHttpServer::Response response;
+        response.rawBody = juce::MemoryBlock (bytes.data(), bytes.size());
+        return response;
+    });
+
+    auto checker = makeChecker (server.url (manifestPath));
+    checker->checkForUpdateIfNeeded();
+    ASSERT_TRUE (finishes (*checker));
+
+    EXPECT_EQ (checker->getState(), UpdateChecker::Idle);
+    EXPECT_FALSE (store.readSettingsSection ("updates").hasProperty ("last_checked_utc"));
 }
 
 TEST_F (UpdateCheckerTest, HostileDownloadAddressReachesTheOpenerAsOneArgument)
