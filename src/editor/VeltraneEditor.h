@@ -6,6 +6,7 @@
 #include "editor/ArrangementKnob.h"
 #include "editor/ChordDraftHistory.h"
 #include "editor/ChordDraftPlacement.h"
+#include "editor/ContextPreview.h"
 #include "editor/ProgressionHistory.h"
 #include "editor/AutoAdvanceButton.h"
 #include "editor/ClipChips.h"
@@ -307,6 +308,36 @@ public:
     void updateCellLabels (const std::vector<ProgressionToken>& tokens);
     /** True (after cancelling the edit) when the section or project an open edit began on has changed. */
     bool dropEditOfAnotherSection();
+    void anchorEditToSection();
+    void hideMoodGeneratorForChordEdit();
+    /** The typing (2), hold (3) and preview-step (4) timers. */
+    void chordEditingTimerFired (int timerId);
+
+    /** The chord menu (right-click on the roll) and what its choice does, read against the draft as it is
+        when the choice arrives. */
+    void showChordContextMenu (int index, juce::Component* source, juce::Point<int> screenPosition);
+    void handleChordMenuResult (int index, int result);
+    /** Shows a chord menu and hands its result on; empty: shown asynchronously inside the editor. A seam for
+        tests, which answer the menu later by hand. */
+    std::function<void (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                        std::function<void (int result)> onResult)> chordMenuPresenter;
+
+    /** The progression text panel: typing commits in canonical form 500 ms after the last key, on Return
+        and on Close. */
+    void openProgressionTextEditor();
+    /** How long typing rests before it is committed; tests lengthen it and fire the timer themselves. */
+    int typingCommitDelayMs = 500;
+    void closeProgressionTextEditor();
+    void progressionTextChanged();
+    void commitTypedProgression();
+    void setStripTokensFromText (const juce::String& text);
+
+    /** The in-context preview: the chord before, the edited chord and the chord after, one after another. */
+    void previewChordInContext (int position, const juce::String& chordText);
+    void advancePreviewStep();
+    void stopPreviewSequence();
+    const std::vector<PreviewStep>& getPreviewSteps() const noexcept { return previewSteps; }
+    int getPreviewStepIndex() const noexcept { return previewStepIndex; }
 
     ProgressionSnapshot makeProgressionSnapshot() const;
     void applyProgressionSnapshot (const ProgressionSnapshot& snapshot);
@@ -477,8 +508,10 @@ private:
     juce::String draftEditedText;
     PendingInsert draftInsert;
     CompiledProgression draftPreview;
-    int draftSectionIndex = -1;
-    juce::int64 draftProjectReplaced = 0;
+    int editSectionIndex = -1;               // where an open draft or text panel began
+    juce::int64 editProjectReplaced = 0;
+    std::vector<PreviewStep> previewSteps;
+    int previewStepIndex = 0;
     int holdIndex = -1;
     juce::Component* holdSource = nullptr;
     juce::Point<int> holdPoint;

@@ -2,7 +2,9 @@
 
 #include "editing/TickLength.h"
 #include "editor/CellLabels.h"
+#include "editor/ChordMenu.h"
 #include "editor/DefaultChordToken.h"
+#include "kit/interface/PopupMenuPlacement.h"
 
 #include <cmath>
 
@@ -30,6 +32,7 @@ void VeltraneEditor::buildChordEditing()
     pianoRoll.onChordReleased = [this] (int i, juce::Component* c, juce::Point<int> p) { chordReleased (i, c, p); };
     pianoRoll.onHoverChanged = [this] (int i) { setChordHover (i, 1); };
     pianoRoll.onEmptyRollClicked = [this] { addChord(); };
+    pianoRoll.onChordContextMenu = [this] (int i, juce::Component* c, juce::Point<int> p) { showChordContextMenu (i, c, p); };
     pianoRoll.onAddChordClicked = [this] { addChord(); };
     pianoRoll.onAddChordHoverChanged = [this] (bool hovered)
     {
@@ -51,6 +54,7 @@ void VeltraneEditor::buildChordEditing()
     progressionStrip.onHoverChanged = [this] (int i) { setChordHover (i, 2); };
     progressionStrip.onChordActivated = [this] (int i) { openChordEditor (i); };
     progressionStrip.onEmptyStripClicked = [this] { addChord(); };
+    progressionStrip.onChordContextMenu = pianoRoll.onChordContextMenu;
 
     chordEditPopover.onApply = [this] (int, const juce::String&)
     {
@@ -78,7 +82,13 @@ void VeltraneEditor::buildChordEditing()
         if (! isFollower() && draftEditedIndex >= 0)
             previewHeldChord (draftEditedIndex);
     };
-    chordEditPopover.onHoldEnd = [this] { processor.stopPreview(); };
+    chordEditPopover.onHoldEnd = [this]
+    {
+        stopPreviewSequence();
+        processor.stopPreview();
+    };
+    chordEditPopover.onPreview = [this] (int index, const juce::String& text) { previewChordInContext (index, text); };
+    chordEditPopover.onStopPreview = [this] { stopPreviewSequence(); };
     chordEditPopover.onUndoRedo = [this] (bool redo)
     {
         if (isFollower())
@@ -240,6 +250,8 @@ void VeltraneEditor::openChordEditor (int index)
     if (chordDraftActive && draftEditing && ! draftInsert.isPending() && index == draftEditedIndex)
         return;
 
+    hideMoodGeneratorForChordEdit();
+
     if (chordDraftActive)
         commitPendingChord();
 
@@ -254,16 +266,14 @@ void VeltraneEditor::openChordEditor (int index)
     if (! isEditableChord (token))
     {
         // Rests and words the popover cannot express are edited as text.
-        progressionEditor.setText (chordDraftActive ? joinProgressionTokens (tokens) : processor.getProgression(), false);
-        progressionPanel.setVisible (true);
+        openProgressionTextEditor();
         setStatusLine ({ "Status: Opened text editor for advanced chord syntax", StatusColour::neutral }, true);
-        updateLayout();
         return;
     }
 
     progressionStrip.setSelectedIndex (index);
     chordEditPopover.setKey (processor.getCurrentRootKey(), processor.getCurrentScaleName());
-    chordEditPopover.setSuggestionContext (tokens, index, true, {});
+    chordEditPopover.setSuggestionContext (tokens, index, true, moodGenerator.getMoodName());
     chordEditPopover.openForChord (index, token, false);
     chordEditPopover.setVisible (true);
     beginChordDraft (tokens, index, token.text);
@@ -275,6 +285,8 @@ void VeltraneEditor::addChord()
     if (isFollower())
         return;
 
+    hideMoodGeneratorForChordEdit();
+
     if (chordDraftActive)
         commitPendingChord();
 
@@ -284,7 +296,7 @@ void VeltraneEditor::addChord()
     const auto n = (int) tokens.size();
     progressionStrip.setSelectedIndex (n);
     chordEditPopover.setKey (processor.getCurrentRootKey(), processor.getCurrentScaleName());
-    chordEditPopover.setSuggestionContext (tokens, n, false, {});
+    chordEditPopover.setSuggestionContext (tokens, n, false, moodGenerator.getMoodName());
     chordEditPopover.openForChord (n, token, false);
     chordEditPopover.setVisible (true);
     beginChordDraft (tokens, n, token.text);
@@ -295,6 +307,8 @@ void VeltraneEditor::beginChordInsert (int index, bool before)
 {
     if (isFollower())
         return;
+
+    hideMoodGeneratorForChordEdit();
 
     if (chordDraftActive)
         commitPendingChord();
@@ -311,7 +325,7 @@ void VeltraneEditor::beginChordInsert (int index, bool before)
     const auto token = makeDefaultChordToken (processor.getCurrentRootKey(), processor.getCurrentScaleName());
     progressionStrip.setSelectedIndex (index);
     chordEditPopover.setKey (processor.getCurrentRootKey(), processor.getCurrentScaleName());
-    chordEditPopover.setSuggestionContext (tokens, before ? index : index + 1, false, {});
+    chordEditPopover.setSuggestionContext (tokens, before ? index : index + 1, false, moodGenerator.getMoodName());
     chordEditPopover.openForChord (index, token, true);
     chordEditPopover.setVisible (true);
     beginChordDraft (tokens, index, token.text);
@@ -362,13 +376,7 @@ void VeltraneEditor::removeAllChordsFromDraft()
 void VeltraneEditor::beginChordDraft (const std::vector<ProgressionToken>& tokens, int position,
                                       const juce::String& chordText)
 {
-    if (! chordDraftActive)
-    {
-        // Remember where the draft belongs: it may only ever be written back there.
-        // The processor's selection is where the draft would be written; the row may lag behind it.
-        draftSectionIndex = processor.getSelectedSectionIndex();
-        draftProjectReplaced = processor.getProjectReplacedCount();
-    }
+    anchorEditToSection();
 
     if (! chordDraftHistory.hasBaseline())
         setChordDraftBaseline ({ joinProgressionTokens (tokens), -1, false });
@@ -486,9 +494,8 @@ void VeltraneEditor::commitProgressionTokens (const std::vector<ProgressionToken
     const auto text = upperCaseTickLengths (joinProgressionTokens (tokens));
     progressionEditor.setText (text, false);
     processor.setProgression (text);
-    progressionStrip.setTokens (tokenizeProgression (text));
+    setStripTokensFromText (text);
     refreshRollFromProcessor();
-    updateCellLabels (tokenizeProgression (text));
     storeWorkspaceIntoSelectedSection();
     recordProgressionChange();
     chordEditPopover.setVisible (false);
@@ -498,13 +505,14 @@ void VeltraneEditor::commitProgressionTokens (const std::vector<ProgressionToken
 
 void VeltraneEditor::discardChordDraft (bool restoreViews)
 {
+    // An in-context preview of a draft that is gone must not play its next step.
+    stopPreviewSequence();
     const auto wasActive = chordDraftActive;
     chordDraftActive = draftEditing = draftDirty = false;
     draftTokens.clear();
     draftEditedText = {};
     draftPreview = {};
     draftEditedIndex = -1;
-    draftSectionIndex = -1;
     chordDraftHistory.clear();
     pianoRoll.setSelectedIndex (-1);
 
@@ -514,9 +522,7 @@ void VeltraneEditor::discardChordDraft (bool restoreViews)
 
         if (wasActive)
         {
-            const auto text = processor.getProgression();
-            progressionStrip.setTokens (tokenizeProgression (text));
-            updateCellLabels (tokenizeProgression (text));
+            setStripTokensFromText (processor.getProgression());
             pianoRoll.setChordEvents (processor.getChordEvents());
             progressionStrip.setChordSpans (processor.getChordEvents());
             setChordHover (-1, 0);
@@ -528,6 +534,7 @@ void VeltraneEditor::discardChordDraft (bool restoreViews)
 
 void VeltraneEditor::cancelChordEditing()
 {
+    stopTimer (typingTimer);
     stopChordHold();
     processor.stopPreview();
     progressionPanel.setVisible (false);
@@ -568,13 +575,34 @@ void VeltraneEditor::requestAbandonChordEdit (std::function<void()> action)
     updateLayout();
 }
 
+void VeltraneEditor::hideMoodGeneratorForChordEdit()
+{
+    // The popover takes the Mood Generator's place.
+    if (! moodGenerator.isVisible())
+        return;
+
+    moodGenerator.setVisible (false);
+    processor.setMoodVisible (false);
+}
+
+void VeltraneEditor::anchorEditToSection()
+{
+    // Remember where a new edit belongs: it may only ever be written back there. The processor's selection
+    // is where it would be written; the row may lag behind it.
+    if (chordDraftActive || progressionPanel.isVisible())
+        return;
+
+    editSectionIndex = processor.getSelectedSectionIndex();
+    editProjectReplaced = processor.getProjectReplacedCount();
+}
+
 bool VeltraneEditor::dropEditOfAnotherSection()
 {
-    if (! chordDraftActive)
+    if (! chordDraftActive && ! progressionPanel.isVisible())
         return false;
 
-    if (draftSectionIndex == processor.getSelectedSectionIndex() && draftSectionIndex == getSelectedSectionIndex()
-        && draftProjectReplaced == processor.getProjectReplacedCount())
+    if (editSectionIndex == processor.getSelectedSectionIndex() && editSectionIndex == getSelectedSectionIndex()
+        && editProjectReplaced == processor.getProjectReplacedCount())
         return false;
 
     // The song moved to another section (auto-advance, a linked leader, an outside project) under the open
@@ -753,7 +781,7 @@ void VeltraneEditor::applyChordDraftSnapshot (const ChordDraftSnapshot& snapshot
         draftEditedIndex = index;
         draftEditedText = token.text;
         chordEditPopover.setKey (processor.getCurrentRootKey(), processor.getCurrentScaleName());
-        chordEditPopover.setSuggestionContext (draftTokens, index, true, {});
+        chordEditPopover.setSuggestionContext (draftTokens, index, true, moodGenerator.getMoodName());
         chordEditPopover.openForChord (index, token, false);
 
         if (! isFollower())
@@ -770,4 +798,205 @@ void VeltraneEditor::applyChordDraftSnapshot (const ChordDraftSnapshot& snapshot
 
     updateLayout();
     applyingChordDraftSnapshot = previous;
+}
+
+//==============================================================================
+// Timers 2 to 4
+
+void VeltraneEditor::chordEditingTimerFired (int timerId)
+{
+    stopTimer (timerId);
+
+    if (timerId == holdTimer)
+        holdTimerFired();
+    else if (timerId == typingTimer)
+        commitTypedProgression();
+    else if (timerId == previewStepTimer)
+    {
+        ++previewStepIndex;
+        advancePreviewStep();
+    }
+}
+
+//==============================================================================
+// The chord menu
+
+void VeltraneEditor::showChordContextMenu (int index, juce::Component* source, juce::Point<int> screenPosition)
+{
+    if (isFollower())
+        return;
+
+    stopChordHold();
+
+    if (index >= 0)
+    {
+        progressionStrip.setSelectedIndex (index);
+        setChordHover (index, 1);
+    }
+
+    auto menu = ChordMenu::build (chordDraftActive, index >= 0, ! draftTokens.empty());
+    auto* target = source != nullptr ? source : static_cast<juce::Component*> (this);
+    const auto options = tavrin::placePopupInHost (juce::PopupMenu::Options()
+                                                       .withTargetComponent (target)
+                                                       .withTargetScreenArea ({ screenPosition.x, screenPosition.y, 1, 1 }));
+
+    // The editor may be gone, or the draft applied elsewhere, by the time the choice arrives.
+    auto onResult = [safe = juce::Component::SafePointer<VeltraneEditor> (this), index] (int result)
+    {
+        if (safe != nullptr)
+            safe->handleChordMenuResult (index, result);
+    };
+
+    if (chordMenuPresenter)
+        chordMenuPresenter (menu, options, std::move (onResult));
+    else
+        menu.showMenuAsync (options, std::move (onResult));
+}
+
+void VeltraneEditor::handleChordMenuResult (int index, int result)
+{
+    if (isFollower() || result == 0)
+        return;
+
+    if (! chordDraftActive)
+    {
+        if (result == ChordMenu::editChord)
+            openChordEditor (index);
+        else if (result == ChordMenu::editProgression)
+            openProgressionTextEditor();
+
+        return;
+    }
+
+    switch (result)
+    {
+        case ChordMenu::addBefore:   commitPendingChord(); beginChordInsert (index, true); break;
+        case ChordMenu::addAfter:    commitPendingChord(); beginChordInsert (index, false); break;
+        case ChordMenu::editChord:   commitPendingChord(); openChordEditor (index); break;
+        case ChordMenu::addChord:    commitPendingChord(); addChord(); break;
+        case ChordMenu::deleteChord: removeChordFromDraft (index); break;
+        case ChordMenu::removeAll:   removeAllChordsFromDraft(); break;
+        default: break;
+    }
+}
+
+//==============================================================================
+// The progression text panel
+
+void VeltraneEditor::openProgressionTextEditor()
+{
+    if (isFollower())
+        return;
+
+    commitPendingChord();
+    anchorEditToSection();
+    progressionEditor.setText (processor.getProgression(), false);
+    progressionPanel.setVisible (true);
+    updateLayout();
+    progressionEditor.grabKeyboardFocus();
+}
+
+void VeltraneEditor::closeProgressionTextEditor()
+{
+    // The text is committed now; a pending typing timer has nothing left to do.
+    commitTypedProgression();
+    stopTimer (typingTimer);
+    progressionPanel.setVisible (false);
+    updateLayout();
+}
+
+void VeltraneEditor::progressionTextChanged()
+{
+    if (isFollower() || ! progressionPanel.isVisible())
+        return;
+
+    startTimer (typingTimer, typingCommitDelayMs);
+    setStatusLine ({ "Status: Typing...", StatusColour::neutral }, true);
+}
+
+void VeltraneEditor::commitTypedProgression()
+{
+    // Typed text belongs to the open panel: once an edit was cancelled (a load, a bulk change) a late
+    // typing timer must not write it over what replaced it.
+    if (isFollower() || ! progressionPanel.isVisible() || dropEditOfAnotherSection())
+        return;
+
+    // The engine reads a tick length only after a capital "T"; the field shows what is stored.
+    const auto typed = progressionEditor.getText();
+    const auto text = upperCaseTickLengths (progressionToCanonicalText (typed));
+
+    if (typed.trim() != text)
+        progressionEditor.setText (text, false);
+
+    processor.setProgression (text);
+    setStripTokensFromText (text);
+    storeWorkspaceIntoSelectedSection();
+    recordProgressionChange();
+    showStatusMessage ("Status: Progression generated");
+}
+
+void VeltraneEditor::setStripTokensFromText (const juce::String& text)
+{
+    const auto tokens = tokenizeProgression (text);
+    progressionStrip.setTokens (tokens);
+
+    if (progressionStrip.getSelectedIndex() >= (int) tokens.size())
+        progressionStrip.setSelectedIndex (-1);
+
+    progressionStrip.repaint();
+    updateCellLabels (tokens);
+}
+
+//==============================================================================
+// The in-context preview
+
+void VeltraneEditor::previewChordInContext (int position, const juce::String& chordText)
+{
+    stopPreviewSequence();
+
+    if (isFollower() || ! chordDraftActive || ! draftEditing)
+        return;
+
+    std::vector<ProgressionToken> merged;
+    int placedAt = -1;
+
+    if (! mergePendingChord (position, chordText, merged, placedAt))
+        return;
+
+    previewSteps = makeContextPreviewSteps (processor.compileProgressionNow (upperCaseTickLengths (joinProgressionTokens (merged))),
+                                            placedAt);
+    previewStepIndex = 0;
+
+    if (previewSteps.empty())
+    {
+        stopPreviewSequence();
+        return;
+    }
+
+    advancePreviewStep();
+}
+
+void VeltraneEditor::advancePreviewStep()
+{
+    if (previewStepIndex < 0 || previewStepIndex >= (int) previewSteps.size())
+    {
+        stopPreviewSequence();
+        return;
+    }
+
+    const auto& step = previewSteps[(size_t) previewStepIndex];
+    processor.previewLayerNotes ({ step.bass, step.body, step.shimmer }, 100);
+    startTimer (previewStepTimer, step.durationMs);
+}
+
+void VeltraneEditor::stopPreviewSequence()
+{
+    stopTimer (previewStepTimer);
+
+    if (previewSteps.empty())
+        return;
+
+    previewSteps.clear();
+    previewStepIndex = 0;
+    processor.stopPreview();
 }

@@ -158,6 +158,12 @@ void VeltraneEditor::buttonClicked (juce::Button* button)
         return;
     }
 
+    if (button == &closeProgressionButton)
+    {
+        closeProgressionTextEditor();
+        return;
+    }
+
     if (button == &projectsButton)
     {
         requestAbandonChordEdit ([this] { openProjectLibrary(); });
@@ -337,11 +343,14 @@ void VeltraneEditor::showKnobQuickChoices (ArrangementKnob& knob, juce::ComboBox
 }
 
 //==============================================================================
-void VeltraneEditor::textEditorTextChanged (juce::TextEditor&)
+void VeltraneEditor::textEditorTextChanged (juce::TextEditor& field)
 {
-    // The typed progression joins with the progression text editor's work.
+    if (&field == &progressionEditor)
+        progressionTextChanged();
 }
 
-void VeltraneEditor::textEditorReturnKeyPressed (juce::TextEditor&)
+void VeltraneEditor::textEditorReturnKeyPressed (juce::TextEditor& field)
 {
+    if (&field == &progressionEditor)
+        commitTypedProgression();
 }

@@ -104,9 +104,10 @@ void VeltraneEditor::applySyncModeToUi()
 
     if (follower)
     {
-        if (progressionPanel.isVisible())
+        // A follower edits no chords: an open draft, popover or text panel is dropped.
+        if (progressionPanel.isVisible() || chordEditPopover.isVisible() || chordDraftActive)
         {
-            progressionPanel.setVisible (false);
+            cancelChordEditing();
             layoutChanged = true;
         }
 

@@ -26,15 +26,9 @@ void showComboText (juce::ComboBox& box, const juce::String& text)
 
 void VeltraneEditor::timerCallback (int timerId)
 {
-    if (timerId == holdTimer)
-    {
-        holdTimerFired();
-        return;
-    }
-
     if (timerId != refreshTimer)
     {
-        stopTimer (timerId);
+        chordEditingTimerFired (timerId);
         return;
     }
 

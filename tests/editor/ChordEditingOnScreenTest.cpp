@@ -1,7 +1,11 @@
 #include "editor/EditorTestSupport.h"
 
+#include "editor/ChordMenu.h"
+
 #include "harmony/ProgressionTokens.h"
 #include "processor/ProcessorTestSupport.h"
+
+#include <set>
 
 namespace
 {
@@ -20,6 +24,18 @@ protected:
 
         // Status texts are transient; a stopped clock keeps them readable however slowly the test runs.
         editor->setClocksForTests ([] { return (juce::uint32) 1000; }, nullptr);
+
+        // The chord menu is answered by hand: its rows are read here, its choice given when a test says.
+        editor->chordMenuPresenter = [this] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&,
+                                             std::function<void (int)> onResult)
+        {
+            shownMenu = {};
+
+            for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+                shownMenu.rows.add (it.getItem().isSeparator ? juce::String ("-") : it.getItem().text);
+
+            shownMenu.choose = std::move (onResult);
+        };
 
         SectionList sections;
         auto first = processor->getWorkspaceSection();
@@ -99,11 +115,18 @@ protected:
         return {};
     }
 
-    int countNoteOnsOnChannels (int low, int high)
+    /** What a few audio blocks send on the preview's channels 2 to 4: the notes started and how many ended. */
+    struct PreviewOutput
+    {
+        std::set<int> started;
+        int ended = 0;
+    };
+
+    PreviewOutput runPreviewBlocks()
     {
         juce::AudioBuffer<float> audio (2, 512);
         juce::MidiBuffer midi;
-        int count = 0;
+        PreviewOutput output;
 
         for (int block = 0; block < 4; ++block)
         {
@@ -114,13 +137,44 @@ protected:
             {
                 const auto message = metadata.getMessage();
 
-                if (message.isNoteOn() && message.getChannel() >= low && message.getChannel() <= high)
-                    ++count;
+                if (message.getChannel() < 2 || message.getChannel() > 4)
+                    continue;
+
+                if (message.isNoteOn())
+                    output.started.insert (message.getNoteNumber());
+                else if (message.isNoteOff())
+                    ++output.ended;
             }
         }
 
-        return count;
+        return output;
     }
+
+    static std::set<int> notesOf (const PreviewStep& step)
+    {
+        std::set<int> notes (step.bass.begin(), step.bass.end());
+        notes.insert (step.body.begin(), step.body.end());
+        notes.insert (step.shimmer.begin(), step.shimmer.end());
+        return notes;
+    }
+
+    /** Right-clicks the roll: on chord `index`, or in its header band, beside every chord, for -1. */
+    void rightClickRoll (int index)
+    {
+        shownMenu = {};
+        showCompiledSection();
+        const auto at = index >= 0 ? chordPoint (index) : juce::Point<float> (40.0f, 1.0f);
+        harness->rightClick (at, &editor->pianoRoll);
+        harness->separateGestures();
+    }
+
+    struct ShownMenu
+    {
+        juce::StringArray rows;
+        std::function<void (int)> choose;
+    };
+
+    ShownMenu shownMenu;
 };
 
 TEST_F (ChordEditingOnScreen, TapHoldEditApplyUndoRedoAndDeleteThroughTheRoll)
@@ -134,7 +188,7 @@ TEST_F (ChordEditingOnScreen, TapHoldEditApplyUndoRedoAndDeleteThroughTheRoll)
     harness->press (chordPoint (2), &editor->pianoRoll);
     editor->timerCallback (VeltraneEditor::holdTimer);
     EXPECT_TRUE (editor->isHoldPreviewing());
-    EXPECT_GT (countNoteOnsOnChannels (2, 4), 0);
+    EXPECT_FALSE (runPreviewBlocks().started.empty());
     harness->release (chordPoint (2), &editor->pianoRoll);
     harness->separateGestures();
     EXPECT_FALSE (editor->isHoldPreviewing());
@@ -231,37 +285,303 @@ TEST_F (ChordEditingOnScreen, DraftUndoCancelAndTheUnchangedApply)
     EXPECT_EQ (editor->statusLabel.getText(), "-");
 }
 
-TEST_F (ChordEditingOnScreen, ADraftNeverLandsInAnotherSection)
+TEST_F (ChordEditingOnScreen, ChordMenuRowsAndWhatEachChoiceDoes)
 {
     const auto stored = storedProgressions();
+    const juce::StringArray onChordInDraft { "Add chord before", "Add chord after", "Edit chord", "Delete chord", "-",
+                                             "Remove all chords" };
+    juce::String changed;
 
-    struct Case { const char* name; bool applyAfterwards; };
+    auto applyAndCount = [this]
+    {
+        harness->clickOn (editor->chordEditPopover.applyButton);
+        harness->separateGestures();
+        return (int) tokenizeProgression (processor->getSections()[0].progression).size();
+    };
 
-    for (const auto c : { Case { "tick", false }, Case { "apply", true } })
+    enum Draft { none, changedChord1, emptied };
+
+    struct Case
+    {
+        const char* name;
+        Draft draft;
+        int clicked;
+        juce::StringArray rows;
+        int choice;
+        std::function<void()> check;
+    };
+
+    const Case cases[] {
+        { "edit a chord", none, 2, { "Edit chord", "Edit progression" }, ChordMenu::editChord, [&]
+          {
+              EXPECT_TRUE (editor->chordEditPopover.isVisible());
+              EXPECT_EQ (editor->chordEditPopover.getChordIndex(), 2);
+          } },
+        { "edit the progression from a chord", none, 2, { "Edit chord", "Edit progression" }, ChordMenu::editProgression, [&]
+          {
+              EXPECT_TRUE (editor->progressionPanel.isVisible());
+              EXPECT_FALSE (editor->chordEditPopover.isVisible());
+              EXPECT_EQ (editor->progressionEditor.getText(), stored[0]);
+          } },
+        { "edit the progression beside the chords", none, -1, { "Edit progression" }, ChordMenu::editProgression, [&]
+          {
+              EXPECT_TRUE (editor->progressionPanel.isVisible());
+          } },
+        { "add before", changedChord1, 0, onChordInDraft, ChordMenu::addBefore, [&]
+          {
+              ASSERT_TRUE (editor->chordEditPopover.isVisible());
+              EXPECT_EQ (applyAndCount(), 5);
+              EXPECT_EQ (chordAt (0, 2), changed);   // the pending chord was merged first, then shifted
+          } },
+        { "add after", changedChord1, 3, onChordInDraft, ChordMenu::addAfter, [&]
+          {
+              ASSERT_TRUE (editor->chordEditPopover.isVisible());
+              EXPECT_EQ (applyAndCount(), 5);
+              EXPECT_EQ (chordAt (0, 1), changed);
+              EXPECT_EQ (chordAt (0, 3), "G");
+          } },
+        { "edit another chord", changedChord1, 2, onChordInDraft, ChordMenu::editChord, [&]
+          {
+              EXPECT_EQ (editor->chordEditPopover.getChordIndex(), 2);
+              EXPECT_EQ (tokenText (editor->getDraftTokens()[1]), changed);
+              EXPECT_EQ (storedProgressions(), stored);
+          } },
+        { "delete", changedChord1, 2, onChordInDraft, ChordMenu::deleteChord, [&]
+          {
+              EXPECT_EQ (editor->getDraftTokens().size(), 3u);
+              EXPECT_EQ (editor->statusLabel.getText(), "Status: Chord removed from draft");
+              EXPECT_EQ (applyAndCount(), 3);
+              EXPECT_EQ (chordAt (0, 1), changed);
+              EXPECT_EQ (chordAt (0, 2), "G");
+          } },
+        { "remove all", changedChord1, -1, { "Add chord", "-", "Remove all chords" }, ChordMenu::removeAll, [&]
+          {
+              EXPECT_TRUE (editor->isDraftActive());
+              EXPECT_TRUE (editor->getDraftTokens().empty());
+              EXPECT_EQ (editor->statusLabel.getText(), "Status: All chords removed from draft");
+              EXPECT_EQ (storedProgressions(), stored);
+          } },
+        { "add to an emptied draft", emptied, -1, { "Add chord" }, ChordMenu::addChord, [&]
+          {
+              EXPECT_TRUE (editor->chordEditPopover.isVisible());
+              EXPECT_EQ (editor->chordEditPopover.getChordIndex(), 0);
+              EXPECT_EQ (applyAndCount(), 1);
+          } },
+    };
+
+    for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        processor->selectSection (0);
+        editor->cancelChordEditing();
+        processor->replaceSections ([&]
+        {
+            SectionList sections;
+            for (const auto& section : processor->getSections())
+                sections.add (section);
+            sections.getReference (0).progression = stored[0];
+            return sections;
+        }(), 0, true);
         editor->syncControlsFromProcessor (true);
-        tick();
 
-        tap (1);
-        ASSERT_TRUE (editor->isDraftActive());
-        changeOpenChord();
+        if (c.draft != none)
+        {
+            tap (1);
+            ASSERT_TRUE (editor->isDraftActive());
+            changed = tokenText (parseProgressionToken (changeOpenChord()));
 
-        // The song moves on to the next section under the open draft, as auto-advance does.
-        processor->selectSection (1);
+            if (c.draft == emptied)
+                editor->removeAllChordsFromDraft();
+        }
 
-        if (c.applyAfterwards)
-            harness->clickOn (editor->chordEditPopover.applyButton);
-        else
-            tick();
-
-        harness->separateGestures();
-        EXPECT_FALSE (editor->isDraftActive());
-        EXPECT_FALSE (editor->chordEditPopover.isVisible());
-        EXPECT_EQ (editor->statusLabel.getText(), "Status: Chord edit cancelled");
-        EXPECT_EQ (storedProgressions(), stored);
+        rightClickRoll (c.clicked);
+        EXPECT_EQ (shownMenu.rows, c.rows);
+        ASSERT_TRUE (shownMenu.choose != nullptr);
+        shownMenu.choose (c.choice);
+        c.check();
+        EXPECT_EQ (processor->getSections()[1].progression, stored[1]);
     }
+}
+
+TEST_F (ChordEditingOnScreen, AChordMenuChoiceArrivingLateActsOnTheStateItFinds)
+{
+    // Applied elsewhere while the menu was open: "Delete chord" then finds no draft and does nothing.
+    tap (1);
+    changeOpenChord();
+    rightClickRoll (2);
+    ASSERT_EQ (shownMenu.rows.size(), 6);
+    auto choose = shownMenu.choose;
+    harness->clickOn (editor->chordEditPopover.applyButton);
+    harness->separateGestures();
+    const auto applied = storedProgressions();
+    choose (ChordMenu::deleteChord);
+    EXPECT_FALSE (editor->isDraftActive());
+    EXPECT_EQ (storedProgressions(), applied);
+
+    // The editor closed while the menu was open: the choice reaches nothing.
+    rightClickRoll (1);
+    choose = shownMenu.choose;
+    ASSERT_TRUE (choose != nullptr);
+    closeEditor();
+    choose (ChordMenu::editChord);
+    EXPECT_EQ (storedProgressions(), applied);
+}
+
+TEST_F (ChordEditingOnScreen, TypedProgressionIsCommittedOnceInCanonicalForm)
+{
+    editor->typingCommitDelayMs = 60 * 60 * 1000;   // the test fires the typing timer itself
+    auto& field = editor->progressionEditor;
+    const auto stored = storedProgressions();
+
+    editor->openProgressionTextEditor();
+    ASSERT_TRUE (editor->progressionPanel.isVisible());
+    ASSERT_TRUE (harness->focus (field));
+    field.selectAll();
+    const auto steps = editor->getProgressionHistory().getUndoStack().size();
+
+    // Typing is not committed yet; two spaces and a lower-case tick length come out canonical.
+    harness->typeText ("C:T128  G:t128");
+    ASSERT_TRUE (waitUntil ([&] { return editor->statusLabel.getText() == "Status: Typing..."; }));
+    EXPECT_TRUE (editor->isTimerRunning (VeltraneEditor::typingTimer));
+    EXPECT_EQ (storedProgressions(), stored);
+
+    // Return commits at once; the typing timer firing later commits the same text and records no step.
+    harness->key (juce::KeyPress::returnKey);
+    ASSERT_TRUE (waitUntil ([&] { return processor->getProgression() == "C:T128 G:T128"; }));
+    EXPECT_EQ (field.getText(), "C:T128 G:T128");
+    EXPECT_EQ (processor->getSections()[0].progression, "C:T128 G:T128");
+    EXPECT_EQ (processor->getSections()[1].progression, stored[1]);
+    EXPECT_EQ (editor->statusLabel.getText(), "Status: Progression generated");
+    EXPECT_EQ (editor->getProgressionHistory().getUndoStack().size(), steps + 1);
+    editor->timerCallback (VeltraneEditor::typingTimer);
+    EXPECT_EQ (editor->getProgressionHistory().getUndoStack().size(), steps + 1);
+
+    // The timer commits what was typed since.
+    field.moveCaretToEnd();
+    harness->typeText (" Am");
+    ASSERT_TRUE (waitUntil ([&] { return editor->statusLabel.getText() == "Status: Typing..."; }));
+    EXPECT_EQ (processor->getProgression(), "C:T128 G:T128");
+    editor->timerCallback (VeltraneEditor::typingTimer);
+    EXPECT_EQ (processor->getProgression(), "C:T128 G:T128 Am");
+    EXPECT_EQ (editor->getProgressionHistory().getUndoStack().size(), steps + 2);
+    showCompiledSection();
+    savePng (*editor, "chord-editing/progression-panel");
+
+    // Close commits too, and leaves no timer to write later.
+    harness->typeText (" F");
+    ASSERT_TRUE (waitUntil ([&] { return editor->statusLabel.getText() == "Status: Typing..."; }));
+    harness->clickOn (editor->closeProgressionButton);
+    EXPECT_FALSE (editor->progressionPanel.isVisible());
+    EXPECT_FALSE (editor->isTimerRunning (VeltraneEditor::typingTimer));
+    EXPECT_EQ (processor->getSections()[0].progression, "C:T128 G:T128 Am F");
+
+    // Ctrl+Z steps back through the typed commits.
+    EXPECT_TRUE (undoKey (false));
+    EXPECT_EQ (processor->getSections()[0].progression, "C:T128 G:T128 Am");
+}
+
+TEST_F (ChordEditingOnScreen, InContextPreviewPlaysNeighboursInTurnAndStops)
+{
+    // A middle chord: the chord before (800 ms), the chord (1500 ms), the chord after (800 ms).
+    tap (1);
+    ASSERT_TRUE (editor->isDraftActive());
+    editor->chordEditPopover.onPreview (1, editor->chordEditPopover.getChordText());
+    const auto steps = editor->getPreviewSteps();
+    ASSERT_EQ (steps.size(), 3u);
+    EXPECT_EQ (steps[0].durationMs, 800);
+    EXPECT_EQ (steps[1].durationMs, 1500);
+    EXPECT_EQ (steps[2].durationMs, 800);
+    EXPECT_TRUE (editor->isTimerRunning (VeltraneEditor::previewStepTimer));
+
+    // One audition per step, each replacing the last; the end of the last step stops the preview.
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (editor->getPreviewStepIndex(), (int) i);
+        EXPECT_EQ (runPreviewBlocks().started, notesOf (steps[i]));
+        editor->timerCallback (VeltraneEditor::previewStepTimer);
+    }
+
+    EXPECT_TRUE (editor->getPreviewSteps().empty());
+    EXPECT_FALSE (editor->isTimerRunning (VeltraneEditor::previewStepTimer));
+    auto last = runPreviewBlocks();
+    EXPECT_TRUE (last.started.empty());
+    EXPECT_GT (last.ended, 0);
+
+    // The first chord has no chord before it.
+    editor->chordEditPopover.onPreview (0, "C");
+    ASSERT_EQ (editor->getPreviewSteps().size(), 2u);
+    EXPECT_EQ (editor->getPreviewSteps()[0].durationMs, 1500);
+    EXPECT_EQ (editor->getPreviewSteps()[1].durationMs, 800);
+    runPreviewBlocks();
+
+    // A chord that cannot be placed plays nothing and stops the sequence that runs.
+    editor->chordEditPopover.onPreview (99, "C");
+    EXPECT_TRUE (editor->getPreviewSteps().empty());
+    last = runPreviewBlocks();
+    EXPECT_TRUE (last.started.empty());
+    EXPECT_GT (last.ended, 0);
+
+    // Closing the editor mid-sequence stops the preview.
+    editor->chordEditPopover.onPreview (1, editor->chordEditPopover.getChordText());
+    ASSERT_EQ (editor->getPreviewSteps().size(), 3u);
+    runPreviewBlocks();
+    closeEditor();
+    last = runPreviewBlocks();
+    EXPECT_TRUE (last.started.empty());
+    EXPECT_GT (last.ended, 0);
+}
+
+TEST_F (ChordEditingOnScreen, AnEditNeverLandsInAnotherSection)
+{
+    const auto stored = storedProgressions();
+    editor->typingCommitDelayMs = 60 * 60 * 1000;   // typed text waits for the test
+
+    // An open draft (Apply writes it) or text typed in the panel (Return, Close or the timer write it);
+    // the song moves to the next section as auto-advance does, or a project arrives from outside; the tick
+    // notices first, or the write comes first.
+    for (const auto panel : { false, true })
+        for (const auto outsideProject : { false, true })
+            for (const auto writeFirst : { false, true })
+            {
+                SCOPED_TRACE (juce::String (panel ? "panel" : "draft") + (outsideProject ? ", project" : ", next section")
+                              + (writeFirst ? ", write" : ", tick"));
+                processor->selectSection (0);
+                editor->syncControlsFromProcessor (true);
+                showCompiledSection();
+
+                if (panel)
+                {
+                    editor->openProgressionTextEditor();
+                    editor->progressionEditor.setText ("Dm:1 G:1", true);
+                    ASSERT_TRUE (waitUntil ([&] { return editor->statusLabel.getText() == "Status: Typing..."; }));
+                }
+                else
+                {
+                    tap (1);
+                    ASSERT_TRUE (editor->isDraftActive());
+                    changeOpenChord();
+                }
+
+                if (outsideProject)
+                    ASSERT_TRUE (processor->applyPortableProjectResult (processor->getPortableProject()).wasOk());
+                else
+                    processor->selectSection (1);
+
+                if (! writeFirst)
+                    tick();
+                else if (panel)
+                    editor->commitTypedProgression();
+                else
+                    harness->clickOn (editor->chordEditPopover.applyButton);
+
+                harness->separateGestures();
+                EXPECT_FALSE (editor->isDraftActive());
+                EXPECT_FALSE (editor->chordEditPopover.isVisible());
+                EXPECT_FALSE (editor->progressionPanel.isVisible());
+                EXPECT_FALSE (editor->isTimerRunning (VeltraneEditor::typingTimer));
+                EXPECT_EQ (editor->statusLabel.getText(), "Status: Chord edit cancelled");
+                EXPECT_EQ (storedProgressions(), stored);
+            }
 }
 
 TEST_F (ChordEditingOnScreen, CtrlZUndoesASectionDeleteAndAProjectLoad)
@@ -359,16 +679,33 @@ TEST_F (ChordEditingOnScreen, ProjectsAsksBeforeAbandoningAnOpenDraft)
 
 TEST_F (ChordEditingOnScreen, AFollowerEditsNothing)
 {
+    // Becoming a follower drops an open draft unwritten.
+    const auto stored = storedProgressions();
+    tap (1);
+    ASSERT_TRUE (editor->isDraftActive());
+    changeOpenChord();
     processor->setSyncMode (2);
     editor->syncControlsFromProcessor (false);
+    EXPECT_FALSE (editor->isDraftActive());
+    EXPECT_FALSE (editor->chordEditPopover.isVisible());
     showCompiledSection();
-    const auto stored = storedProgressions();
+    EXPECT_EQ (storedProgressions(), stored);
 
     harness->click (chordPoint (1), &editor->pianoRoll);
     harness->separateGestures();
     EXPECT_FALSE (editor->chordEditPopover.isVisible());
     EXPECT_FALSE (editor->isDraftActive());
     EXPECT_TRUE (undoKey (false));
+    EXPECT_EQ (storedProgressions(), stored);
+
+    // No menu, no text panel, no in-context preview; the panel's Close is disabled.
+    rightClickRoll (1);
+    EXPECT_TRUE (shownMenu.rows.isEmpty());
+    editor->openProgressionTextEditor();
+    EXPECT_FALSE (editor->progressionPanel.isVisible());
+    EXPECT_FALSE (editor->closeProgressionButton.isEnabled());
+    editor->chordEditPopover.onPreview (1, "C");
+    EXPECT_TRUE (editor->getPreviewSteps().empty());
     EXPECT_EQ (storedProgressions(), stored);
 }
 
