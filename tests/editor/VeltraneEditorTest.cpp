@@ -51,6 +51,14 @@ TEST_F (VeltraneEditorOnScreen, WindowMatchesTheLayoutFunctionOnEveryTab)
         EXPECT_EQ (processor->getSelectedArrangementVoiceTab(), tab);
         expectBoundsMatchLayout (names[tab]);
         savePng (*editor, juce::String ("editor/editor-1.0-") + names[tab]);
+
+        // The selected tab clicked again stays selected (it must not toggle itself off).
+        harness->clickOn (*tabs[tab]);
+        harness->separateGestures();
+        EXPECT_EQ (editor->getSelectedVoiceTab(), tab);
+
+        for (int other = 0; other < 3; ++other)
+            EXPECT_EQ (tabs[other]->getToggleState(), other == tab) << names[tab] << " clicked twice";
     }
 
     // The Display menu and the theme button dock in the status card; the kit's own buttons stay hidden.
@@ -75,8 +83,8 @@ TEST_F (VeltraneEditorOnScreen, ScaledWindowsKeepTheLogicalLayout)
         EXPECT_EQ (editor->resizeCorner->getBounds(),
                    juce::Rectangle<int> (editor->getWidth() - 18, editor->getHeight() - 18, 18, 18));
 
-        if (scale == 2.0)
-            savePng (*editor, "editor/editor-2.0-body");
+        if (scale != 1.0)
+            savePng (*editor, "editor/editor-" + juce::String (scale, 1) + "-body");
     }
 }
 
