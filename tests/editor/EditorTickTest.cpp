@@ -1,5 +1,6 @@
 #include "editor/EditorDrawing.h"
 #include "editor/EditorTestSupport.h"
+#include "support/StandInOpener.h"
 
 
 #include <atomic>
@@ -84,6 +85,53 @@ TEST_F (EditorTickOnScreen, CompileStateRowsReachTheStatusLine)
     tick();
     EXPECT_EQ (editor->statusLabel.getText(), "Status: Ready");
     EXPECT_EQ (editor->pianoRollTitle.getText(), "Piano Roll | 4 bars");
+}
+
+TEST_F (EditorTickOnScreen, UpdateNoticeTakesTheIdleStatusLineAndOpensTheDownloadPage)
+{
+    dismissWelcome();
+    ASSERT_TRUE (waitUntil ([this] { return ! processor->isGenerationPending(); }, 20000));
+    tick();
+    ASSERT_EQ (editor->statusLabel.getText(), "Status: Ready");
+
+    auto& checker = processor->getUpdateChecker();
+    const juce::String page ("https://example.com/veltrane/download?from=$(id)");
+    checker.setResultForTests (tavrin::UpdateChecker::UpdateAvailable, "1.4.0", page);
+    ASSERT_TRUE (waitUntil ([this] { return editor->helpButton.getButtonText() == "!"; }));
+    EXPECT_EQ (editor->helpButton.getTooltip(), "Update available - show details");
+
+    tick();
+    EXPECT_EQ (editor->statusLabel.getText(), "Update available: v1.4.0");
+    EXPECT_EQ (statusColour(), EditorDrawing::statusColour (StatusColour::info));
+    EXPECT_EQ (editor->statusLabel.getTooltip(), "Open Veltrane download page");
+    EXPECT_TRUE (editor->statusLabel.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    savePng (*editor, "editor/editor-update-notice");
+
+    // A transient message holds the notice off for 2000 ms.
+    editor->showStatusMessage ("Status: Copied");
+    clock += 1999;
+    tick();
+    EXPECT_EQ (editor->statusLabel.getText(), "Status: Copied");
+    clock += 1;
+    tick();
+    EXPECT_EQ (editor->statusLabel.getText(), "Update available: v1.4.0");
+
+    // A click on the line opens the page without a shell: the address reaches the opener as one argument.
+    {
+        StandInOpener opener;
+        ASSERT_TRUE (editor->statusLabel.isShowing());
+        harness->clickOn (editor->statusLabel);
+        ASSERT_TRUE (opener.waitForStarts (1));
+        EXPECT_EQ (opener.starts(), (juce::Array<juce::StringArray> { juce::StringArray (page) }));
+    }
+
+    // Without an update the help button and the line's cursor return; the next tick writes the compile state.
+    checker.setResultForTests (tavrin::UpdateChecker::UpToDate, "1.3.7", {});
+    ASSERT_TRUE (waitUntil ([this] { return editor->helpButton.getButtonText() == "?"; }));
+    EXPECT_EQ (editor->helpButton.getTooltip(), "Show help, privacy & tips");
+    EXPECT_TRUE (editor->statusLabel.getTooltip().isEmpty());
+    tick();
+    EXPECT_EQ (editor->statusLabel.getText(), "Status: Ready");
 }
 
 TEST_F (EditorTickOnScreen, PlayheadFollowsTheSelectedSection)

@@ -141,6 +141,11 @@ void UpdateChecker::setResult (State newState, const juce::String& latest, const
     sendChangeMessage();
 }
 
+void UpdateChecker::setResultForTests (State newState, const juce::String& latest, const juce::String& download)
+{
+    setResult (newState, latest, acceptedDownloadUrl (download), {});
+}
+
 void UpdateChecker::checkForUpdateIfNeeded()
 {
     if (checkStarted.exchange (true))

@@ -61,6 +61,11 @@ public:
     /** Opens the download page in the default browser when a download URL is known. Message thread. */
     void openDownloadPage() const;
 
+    /** Sets the state and version as a finished fetch would and tells the listeners; the download
+        address is accepted as a fetched one is. For tests of what shows an update: builds without the
+        maker's service never fetch. Message thread. */
+    void setResultForTests (State newState, const juce::String& latest, const juce::String& download);
+
     /** 1 when `a` is newer than `b`, -1 when older, 0 when equal or when either cannot be read
         (so "1.2" equals "1.2.0", "v1.10" is newer than "1.9", "1.3.8-beta" is never newer). */
     static int compareVersions (const juce::String& a, const juce::String& b);
