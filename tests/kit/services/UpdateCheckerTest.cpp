@@ -66,6 +66,17 @@ namespace
         {
             return waitUntil ([&] { return checker.getState() != UpdateChecker::Checking; });
         }
+
+        /** One check against the endpoint that must fail: no state learnt, nothing cached. */
+        void expectAFailedCheck (const juce::String& endpoint)
+        {
+            auto checker = makeChecker (endpoint);
+            checker->checkForUpdateIfNeeded();
+            ASSERT_TRUE (finishes (*checker));
+
+            EXPECT_EQ (checker->getState(), UpdateChecker::Idle);
+            EXPECT_FALSE (store.readSettingsSection ("updates").hasProperty ("last_checked_utc"));
+        }
     };
 }
 
@@ -174,12 +185,7 @@ TEST_F (UpdateCheckerTest, AManifestThatIsNotStrictUtf8IsAFailedCheck)
         return response;
     });
 
-    auto checker = makeChecker (server.url (manifestPath));
-    checker->checkForUpdateIfNeeded();
-    ASSERT_TRUE (finishes (*checker));
-
-    EXPECT_EQ (checker->getState(), UpdateChecker::Idle);
-    EXPECT_FALSE (store.readSettingsSection ("updates").hasProperty ("last_checked_utc"));
+    expectAFailedCheck (server.url (manifestPath));
 }
 
 TEST_F (UpdateCheckerTest, HostileDownloadAddressReachesTheOpenerAsOneArgument)
@@ -225,12 +231,7 @@ TEST_F (UpdateCheckerTest, ARedirectIsNotFollowed)
         return response;
     });
 
-    auto checker = makeChecker (server.url (manifestPath));
-    checker->checkForUpdateIfNeeded();
-    ASSERT_TRUE (finishes (*checker));
-
-    EXPECT_EQ (checker->getState(), UpdateChecker::Idle);
-    EXPECT_FALSE (store.readSettingsSection ("updates").hasProperty ("last_checked_utc"));
+    expectAFailedCheck (server.url (manifestPath));
     ASSERT_EQ (server.getRequests().size(), 1u);
     EXPECT_EQ (server.getRequests()[0].path, manifestPath);
 }
