@@ -76,11 +76,22 @@ protected:
     {
         harness->rightClick (chip (index), &row());
         ComponentHarness::pump (50);
+        expectMenuAtPointer (chip (index));
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the section menu did not open";
         ComponentHarness::pump (20);
         harness->separateGestures();
         editor->handleSectionMenuResult (index, id);
         ComponentHarness::pump (20);
+    }
+
+    /** The menu opens inside the editor, its left edge at the pointer and its top just below it. */
+    void expectMenuAtPointer (juce::Point<float> pointer)
+    {
+        ASSERT_EQ (editor->popupHost.getNumChildComponents(), 1);
+        const auto menu = editor->popupHost.getChildComponent (0)->getScreenBounds();
+        const auto at = row().localPointToGlobal (pointer.roundToInt());
+        EXPECT_NEAR (menu.getX(), at.x, 3) << menu.toString() << " " << at.toString();
+        EXPECT_NEAR (menu.getY(), at.y, 8) << menu.toString() << " " << at.toString();
     }
 
     void expectSong (std::initializer_list<const char*> names, int selected)
@@ -145,6 +156,7 @@ TEST_F (SectionActionsOnScreen, AddDeleteCopyRenameScaleAndPlayFromTheRow)
 
     harness->rightClick (chip (1), &row());
     ComponentHarness::pump (80);
+    expectMenuAtPointer (chip (1));
     savePng (*editor, "sections/six-sections-menu-open");
     juce::PopupMenu::dismissAllActiveMenus();
     ComponentHarness::pump (20);
@@ -212,10 +224,27 @@ TEST_F (SectionActionsOnScreen, AddDeleteCopyRenameScaleAndPlayFromTheRow)
     ASSERT_TRUE (editor->sectionScalePopover.isVisible());
     EXPECT_EQ (editor->sectionScalePopover.getHeading(), "Section A scale");
     EXPECT_TRUE (editor->modalScrim.isVisible());
-    editor->sectionScalePopover.onApply (0, true, "D", "dorian");
+    auto& popover = editor->sectionScalePopover;
+    const auto choose = [] (juce::ComboBox& box, const juce::String& text)
+    {
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i) == text)
+                box.setSelectedItemIndex (i, juce::sendNotificationSync);
+        EXPECT_EQ (box.getText(), text);
+    };
+    choose (popover.rootCombo, "D");
+    choose (popover.scaleCombo, "Dorian");
+    harness->clickOn (popover.applyButton);
+    harness->separateGestures();
+    EXPECT_EQ (processor->getSections()[0].scale, "Dorian");
     EXPECT_TRUE (processor->getSections()[0].ownScale);
     EXPECT_EQ (processor->getSections()[0].rootKey, "D");
     EXPECT_EQ (status(), "Status: Section has its own scale");
+    EXPECT_FALSE (popover.isVisible()) << "Apply closes the popover";
+
+    chooseFromMenu (0, SectionMenu::scale);
+    ASSERT_TRUE (popover.isVisible());
+    EXPECT_EQ (popover.rootCombo.getText(), "D");
     harness->click ({ 5.0f, 5.0f }, &editor->modalScrim);
     harness->separateGestures();
     EXPECT_FALSE (editor->sectionScalePopover.isVisible());

@@ -56,7 +56,10 @@ juce::PopupMenu::Options placePopupInHost (const juce::PopupMenu::Options& optio
 
     host->toFront (false);
 
-    const juce::Rectangle<int> line (anchorX, upwards ? anchorY - 1 : anchorY + anchorHeight,
+    // JUCE keeps a menu inside its parent less the menu border and drops a target outside that area (the menu
+    // then opens at the parent's left edge): a line on the edge of a side strip is moved in by the border.
+    const auto inset = space < 48 ? 0 : host->getLookAndFeel().getPopupMenuBorderSizeWithOptions (options);
+    const juce::Rectangle<int> line (anchorX, upwards ? anchorY - 1 - inset : anchorY + anchorHeight + inset,
                                      juce::jmax (1, juce::jmin (width, anchor.getWidth())), 1);
 
     using Direction = juce::PopupMenu::Options::PopupDirection;

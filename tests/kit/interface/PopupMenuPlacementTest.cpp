@@ -48,12 +48,13 @@ TEST_F (PopupMenuPlacementTest, HostCoversTheSideTheMenuOpensTo)
 
     struct Case { const char* name; juce::Rectangle<int> target; juce::Rectangle<int> host; juce::Rectangle<int> line; Direction direction; };
     const Case cases[] {
-        // Near the bottom: opens upwards, the host spans from the inset top to the target's top.
-        { "bottom", { 100, 700, 80, 24 }, { 4, 4, 592, 696 }, { 100, 699, 80, 1 }, Direction::upwards },
+        // Near the bottom: opens upwards, the host spans from the inset top to the target's top; the line lies
+        // the menu border (2) inside the host, where JUCE still takes it as the menu's target.
+        { "bottom", { 100, 700, 80, 24 }, { 4, 4, 592, 696 }, { 100, 697, 80, 1 }, Direction::upwards },
         // Upper half: opens downwards below the target.
-        { "top", { 100, 100, 80, 24 }, { 4, 124, 592, 732 }, { 100, 124, 80, 1 }, Direction::downwards },
+        { "top", { 100, 100, 80, 24 }, { 4, 124, 592, 732 }, { 100, 126, 80, 1 }, Direction::downwards },
         // 40 px above the bottom edge: less than 48 px below, lower half so upwards has room.
-        { "low", { 10, 810, 800, 24 }, { 4, 4, 592, 806 }, { 4, 809, 592, 1 }, Direction::upwards },
+        { "low", { 10, 810, 800, 24 }, { 4, 4, 592, 806 }, { 4, 807, 592, 1 }, Direction::upwards },
         // A tall target leaving under 48 px either way: the host spans the whole inset area.
         { "tall", { 0, 30, 600, 800 }, { 4, 4, 592, 852 }, { 4, 830, 592, 1 }, Direction::downwards },
     };
