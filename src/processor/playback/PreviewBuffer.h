@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/playback/PlaybackState.h"
+#include "processor/playback/PlaybackRecords.h"
 
 #include <juce_core/juce_core.h>
 
