@@ -299,6 +299,8 @@ public:
     void previewDraftEdit (int position, const juce::String& chordText);
     bool commitPendingChord();
     void refreshDraftPreview();
+    /** Recompiles an active draft after a voicing, key or scale change. */
+    void refreshDraftViews();
     void clearChordEditState();
     bool applyChordDraft (const juce::String& statusText);
     void commitProgressionTokens (const std::vector<ProgressionToken>& tokens, const juce::String& statusText);
@@ -353,6 +355,7 @@ public:
 
     bool isDraftActive() const noexcept { return chordDraftActive; }
     const std::vector<ProgressionToken>& getDraftTokens() const noexcept { return draftTokens; }
+    const CompiledProgression& getDraftPreview() const noexcept { return draftPreview; }
     const ProgressionHistory& getProgressionHistory() const noexcept { return progressionHistory; }
     const ChordDraftHistory& getChordDraftHistory() const noexcept { return chordDraftHistory; }
     bool isHoldPreviewing() const noexcept { return holdPreviewing; }

@@ -453,6 +453,19 @@ void VeltraneEditor::refreshDraftPreview()
     progressionStrip.setChordSpans (draftPreview);
 }
 
+void VeltraneEditor::refreshDraftViews()
+{
+    // The draft's notes follow a change of voicing, key or scale: recompiled with the pending chord when one
+    // is open, else as it stands.
+    if (! chordDraftActive)
+        return;
+
+    if (draftEditing && chordEditPopover.isVisible())
+        previewDraftEdit (draftEditedIndex, chordEditPopover.hasChordSelected() ? chordEditPopover.getChordText() : juce::String());
+    else
+        refreshDraftPreview();
+}
+
 void VeltraneEditor::clearChordEditState()
 {
     draftEditing = false;

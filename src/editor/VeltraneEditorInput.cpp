@@ -250,6 +250,7 @@ void VeltraneEditor::comboBoxChanged (juce::ComboBox* box)
 
         syncKnobsFromCombos();
         storeWorkspaceIntoSelectedSection();
+        refreshDraftViews();
         return;
     }
 

@@ -184,14 +184,9 @@ void VeltraneEditor::refreshChordViewsForKey()
         progressionEditor.setText (text, false);
         progressionStrip.setTokens (tokenizeProgression (text));
     }
-    else if (draftEditing && chordEditPopover.isVisible())
-    {
-        previewDraftEdit (draftEditedIndex, chordEditPopover.hasChordSelected() ? chordEditPopover.getChordText()
-                                                                                : juce::String());
-    }
     else
     {
-        refreshDraftPreview();
+        refreshDraftViews();
     }
 }
 

@@ -531,6 +531,34 @@ TEST_F (ChordEditingOnScreen, InContextPreviewPlaysNeighboursInTurnAndStops)
     EXPECT_GT (last.ended, 0);
 }
 
+TEST_F (ChordEditingOnScreen, AVoicingChangeRecompilesTheOpenDraft)
+{
+    tap (1);
+    ASSERT_TRUE (editor->isDraftActive());
+    changeOpenChord();
+    const auto before = editor->getDraftPreview().layers;
+    ASSERT_FALSE (before.empty());
+
+    // Another body voicing: the draft's body notes are voiced anew, its bass stays.
+    editor->bodyVoicingCombo.setSelectedId (7, juce::sendNotificationSync);
+    const auto& after = editor->getDraftPreview().layers;
+    ASSERT_EQ (after.size(), before.size());
+    EXPECT_TRUE (editor->isDraftActive());
+
+    std::vector<std::vector<int>> bodiesBefore, bodiesAfter, bassesBefore, bassesAfter;
+
+    for (size_t i = 0; i < after.size(); ++i)
+    {
+        bodiesBefore.push_back (before[i].body);
+        bodiesAfter.push_back (after[i].body);
+        bassesBefore.push_back (before[i].bass);
+        bassesAfter.push_back (after[i].bass);
+    }
+
+    EXPECT_NE (bodiesAfter, bodiesBefore);
+    EXPECT_EQ (bassesAfter, bassesBefore);
+}
+
 TEST_F (ChordEditingOnScreen, AnEditNeverLandsInAnotherSection)
 {
     const auto stored = storedProgressions();
