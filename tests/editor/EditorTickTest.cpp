@@ -23,6 +23,17 @@ protected:
 
     juce::Colour statusColour() const { return editor->statusLabel.findColour (juce::Label::textColourId); }
 
+    /** A text set now holds the status line through 1999 ms of ticks; the tick at 2000 ms writes `after`. */
+    void expectHeldThen (const juce::String& held, const juce::String& after)
+    {
+        clock += 1999;
+        tick();
+        EXPECT_EQ (editor->statusLabel.getText(), held);
+        clock += 1;
+        tick();
+        EXPECT_EQ (editor->statusLabel.getText(), after);
+    }
+
     juce::uint32 clock = 5000;
 };
 
@@ -51,12 +62,7 @@ TEST_F (EditorTickOnScreen, ProjectReplacementAndTransientHold)
     EXPECT_EQ (statusColour(), EditorDrawing::statusColour (StatusColour::info));
 
     ASSERT_TRUE (waitUntil ([this] { return ! processor->isGenerationPending(); }, 20000));
-    clock += 1999;
-    tick();
-    EXPECT_EQ (editor->statusLabel.getText(), "Status: Updated by Tavrin MCP");
-    clock += 1;
-    tick();
-    EXPECT_EQ (editor->statusLabel.getText(), "Status: Ready");
+    expectHeldThen ("Status: Updated by Tavrin MCP", "Status: Ready");
 
     // A message set just before the counter wraps still holds across it, and ends on time.
     clock = 0xFFFFFF00u;
@@ -109,12 +115,7 @@ TEST_F (EditorTickOnScreen, UpdateNoticeTakesTheIdleStatusLineAndOpensTheDownloa
 
     // A transient message holds the notice off for 2000 ms.
     editor->showStatusMessage ("Status: Copied");
-    clock += 1999;
-    tick();
-    EXPECT_EQ (editor->statusLabel.getText(), "Status: Copied");
-    clock += 1;
-    tick();
-    EXPECT_EQ (editor->statusLabel.getText(), "Update available: v1.4.0");
+    expectHeldThen ("Status: Copied", "Update available: v1.4.0");
 
     // A click on the line opens the page without a shell: the address reaches the opener as one argument.
     {
