@@ -456,6 +456,9 @@ TEST_F (ChordEditingOnScreen, TypedProgressionIsCommittedOnceInCanonicalForm)
     EXPECT_EQ (editor->getProgressionHistory().getUndoStack().size(), steps + 1);
 
     // The timer commits what was typed since.
+    // Typing goes on in the field (focused again, as a click would: under a bare X server the window may
+    // have handed its focus back to the editor meanwhile, and a space there goes to the host's transport).
+    ASSERT_TRUE (harness->focus (field));
     field.moveCaretToEnd();
     harness->typeText (" Am");
     ASSERT_TRUE (waitUntil ([&] { return editor->statusLabel.getText() == "Status: Typing..."; }));
@@ -467,6 +470,8 @@ TEST_F (ChordEditingOnScreen, TypedProgressionIsCommittedOnceInCanonicalForm)
     savePng (*editor, "chord-editing/progression-panel");
 
     // Close commits too, and leaves no timer to write later.
+    ASSERT_TRUE (harness->focus (field));
+    field.moveCaretToEnd();
     harness->typeText (" F");
     ASSERT_TRUE (waitUntil ([&] { return editor->statusLabel.getText() == "Status: Typing..."; }));
     harness->clickOn (editor->closeProgressionButton);
