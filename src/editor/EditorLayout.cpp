@@ -139,6 +139,7 @@ void layoutVisibility (Builder& b, const EditorLayoutInput& in)
         b.show (name, open);
 
     b.show ("legatoToggle", ! open && ! in.draftActive);
+    b.show ("arrangementHelpButton", ! open);
 
     for (auto* name : { "outputsLabel", "outputDescriptionLabel", "outputAllPill", "outputBassPill", "outputBodyPill",
                         "outputShimmerPill", "dragMidiButton", "bassChip", "bodyChip", "shimmerChip",
@@ -272,6 +273,7 @@ void layoutArrangementPanel (Builder& b, const EditorLayoutInput& in, int& y, in
     }
 
     b.place ("legatoToggle", { 512, row + n + g + 1, 70, l });
+    b.place ("arrangementHelpButton", { 486, row + n + g + 1, juce::jmin (l, 20), l });
 
     y = y1 + p;
     left -= p;

@@ -95,6 +95,7 @@ VeltraneEditor::VeltraneEditor (VeltraneProcessor& owner)
     addAndMakeVisible (*resizeCorner);
     registerNamedComponents();
     buildSectionActions();
+    buildArrangementHelpButton();
 
     applyThemeToWidgets();
     themeAttachment.onThemeChanged = [this] { applyThemeToWidgets(); };

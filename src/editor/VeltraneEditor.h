@@ -183,6 +183,50 @@ public:
     void applySyncModeToUi();
 
     //==============================================================================
+    // Sync buttons, take-over and the tick's follow-up (VeltraneEditorSyncControls.cpp)
+
+    /** The Off, Leader and Follower buttons (takeOver false) and the take-over confirmation (Leader, true). */
+    void setSyncModeFromUi (int mode, bool takeOver);
+
+    /** Asks before kicking another instance's leader off. */
+    void confirmLeaderTakeOver();
+
+    /** Each tick: Auto-Advance follows the playing section, a leader whose lease another instance took drops to
+        Off, and changes from host automation or other instances reach the controls and the selected section. */
+    void checkSyncLeadership();
+
+    /** The processor values last shown, so the tick redraws and stores only what changed. */
+    struct SyncMirror
+    {
+        int syncMode = 0;
+        bool leaseHeldByOther = false;
+        int outputLayerMode = 0;
+        bool bassLegato = false, bodyLegato = false, shimmerLegato = false;
+        int bodyVoicing = 0, shimmerVoicing = 0;
+        int selectedSection = -1;
+    };
+
+    SyncMirror readSyncMirror() const;
+
+    //==============================================================================
+    // Clip chips: copy and save (VeltraneEditorOutputs.cpp)
+
+    /** "Copy" (1) and "Save to Disk" (2) for one of the four clip chips, placed inside the editor. */
+    void showClipMenu (juce::Component* chip);
+
+    /** Runs a clip menu choice: 1 copies the chip's MIDI file to the clipboard, 2 saves it to disk. */
+    void handleClipMenuResult (juce::Component* chip, int result);
+
+    /** Offers the file's bytes to the save dialog, named after the file. */
+    void saveClipToDisk (const juce::File& file, const juce::String& label);
+
+    /** Adds the arrangement panel's "?" button, which shows the MIDI routing help; Escape or a click beside
+        the help hides it again. */
+    void buildArrangementHelpButton();
+    void showArrangementHelp (bool shown);
+
+
+    //==============================================================================
     // Sections (VeltraneEditorSections.cpp)
 
     /** The section being edited: the section row's selection once the row exists, else the processor's. */
@@ -444,6 +488,7 @@ public:
     std::unique_ptr<tavrin::SupportDialog> supportDialog;
     std::unique_ptr<tavrin::WelcomeDialog> welcomeDialog;
     ArrangementHelpComponent arrangementHelp;
+    juce::TextButton arrangementHelpButton { "?" };
     juce::TextButton moodGeneratorButton { "Mood Generator" };
     juce::TextButton chordPresetButton { "{}" }, projectsButton { "Projects" };
     juce::Label sectionsLabel, sectionHoverLabel, sectionSummaryLabel;
@@ -498,6 +543,9 @@ private:
     juce::int64 rememberedProjectReplaced = 0;
     int selectedVoiceTab = 1;
     bool takeOverPending = false;
+    SyncMirror syncMirror;
+    bool mirrorValid = false;
+    int lastFollowedSection = -1;
     bool chordDraftActive = false;
     double playheadBars = -1.0;
     double rollBars = 0.0;

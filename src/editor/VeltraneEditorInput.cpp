@@ -12,6 +12,12 @@ bool VeltraneEditor::keyPressed (const juce::KeyPress& key)
     if (welcomeDialog != nullptr && welcomeDialog->isVisible())
         return true;
 
+    if (key == juce::KeyPress::escapeKey && arrangementHelp.isVisible())
+    {
+        showArrangementHelp (false);
+        return true;
+    }
+
     // Space belongs to the host's transport: let it pass and stop holding the focus.
     if (key.getKeyCode() == juce::KeyPress::spaceKey)
     {
@@ -86,8 +92,13 @@ void VeltraneEditor::mouseDown (const juce::MouseEvent& event)
         return;
     }
 
-    if (dragHandleOf (event.originalComponent) != nullptr && event.mods.isLeftButtonDown())
-        fileDragController.beginGesture();
+    if (dragHandleOf (event.originalComponent) != nullptr && event.originalComponent->isEnabled())
+    {
+        if (event.mods.isRightButtonDown())
+            showClipMenu (event.originalComponent);
+        else if (event.mods.isLeftButtonDown())
+            fileDragController.beginGesture();
+    }
 }
 
 void VeltraneEditor::mouseDrag (const juce::MouseEvent& event)
@@ -174,6 +185,10 @@ void VeltraneEditor::buttonClicked (juce::Button* button)
     if (button == &chordPresetButton)   { requestAbandonChordEdit ([this] { openChordJsonOverlay(); }); return; }
     if (button == &moodGeneratorButton) { requestAbandonChordEdit ([this] { toggleMoodGenerator(); }); return; }
 
+    if (button == &syncOffButton)      { setSyncModeFromUi (0, false); return; }
+    if (button == &syncLeaderButton)   { setSyncModeFromUi (1, false); return; }
+    if (button == &syncFollowerButton) { setSyncModeFromUi (2, false); return; }
+
     if (button == &bassTab)    { selectVoiceTab (0); return; }
     if (button == &bodyTab)    { selectVoiceTab (1); return; }
     if (button == &shimmerTab) { selectVoiceTab (2); return; }
@@ -215,7 +230,7 @@ void VeltraneEditor::buttonClicked (juce::Button* button)
         if (button == &outputBodyPill)     toggleOutputLayer (2);
         if (button == &outputShimmerPill)  toggleOutputLayer (3);
 
-        // Sync modes, the library, presets and the mood generator join with their own work.
+        // Every other button does nothing here.
         return;
     }
 

@@ -87,8 +87,12 @@ void VeltraneEditor::syncControlsFromProcessor (bool loadSelected)
     syncMoodFromProcessor();
 
     autoAdvanceButton.setToggleState (processor.isAutoAdvanceSelected(), juce::dontSendNotification);
+    refreshSectionRow();
     updateSectionRowText();
     applySyncModeToUi();
+
+    syncMirror = readSyncMirror();
+    mirrorValid = true;
     refreshScalePopover();
 
     // An unguarded re-read of the processor starts the progression history afresh.
@@ -146,6 +150,33 @@ void VeltraneEditor::applySyncModeToUi()
     }
 
     outputShimmerPill.setEnabled (! follower && hasShimmerNotes());
+
+    // A follower's roll, strip and section row show the leader's song and take no clicks.
+    pianoRoll.setInteractive (! follower);
+    progressionStrip.setInteractive (! follower);
+    progressionStrip.setEnabled (! follower);
+    progressionStrip.setInterceptsMouseClicks (! follower, ! follower);
+    progressionStrip.setAlpha (follower ? 0.55f : 1.0f);
+
+    if (follower)
+    {
+        pianoRoll.setAddChordHovered (false);
+
+        if (pianoRoll.onAddChordHoverChanged)
+            pianoRoll.onAddChordHoverChanged (false);
+
+        pianoRoll.setHoveredIndex (-1);
+        pianoRoll.setSelectedIndex (-1);
+        progressionStrip.setHoveredIndex (-1);
+        progressionStrip.setSelectedIndex (-1);
+    }
+
+    pianoRoll.repaint();
+
+    sectionRow.setEnabled (! follower);
+    sectionRow.setAlpha (follower ? 0.55f : 1.0f);
+    sectionRow.setInterceptsMouseClicks (! follower, ! follower);
+    sectionRow.setMouseCursor (hand);
 
     for (juce::Component* label : std::initializer_list<juce::Component*> {
              &keyLabel, &scaleLabel, &bpmLabel, &bpmValueLabel, &bassOctaveLabel, &bodyOctaveLabel, &shimmerOctaveLabel,

@@ -110,7 +110,7 @@ void VeltraneEditor::applyThemeToWidgets()
     followPlayingToggle.setColour (juce::TextButton::textColourOffId,
                                    tavrin::ensureContrast (themeColour (mauve), themeColour (surface0), 4.5f));
 
-    for (auto* button : { &moodGeneratorButton, &chordPresetButton, &projectsButton })
+    for (auto* button : { &moodGeneratorButton, &chordPresetButton, &projectsButton, &arrangementHelpButton })
         applyHeaderButtonColours (*button);
 
     recolourHelpButton();

@@ -38,6 +38,8 @@ void VeltraneEditor::timerCallback (int timerId)
         pendingFirstSync = false;
     }
 
+    checkSyncLeadership();
+
     // The playing section changed since the last tick: the section view follows below.
     processor.getSectionChangedFlag().exchange (false);
 

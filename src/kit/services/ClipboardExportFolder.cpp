@@ -1,6 +1,7 @@
 #include "kit/services/ClipboardExportFolder.h"
 
 #include "kit/platform/SafeFiles.h"
+#include "kit/services/ClipboardExportCleanup.h"
 
 namespace tavrin
 {
@@ -28,6 +29,8 @@ juce::File makeClipboardExportFolder (const juce::String& label)
 
     if (! cache.isDirectory() && cache.createDirectory().failed())
         return {};
+
+    removeOldClipboardExportsOnce (cache.getChildFile ("Tavrin MIDI Exports"));
 
     auto folder = cache;
 

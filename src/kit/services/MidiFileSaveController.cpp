@@ -269,6 +269,14 @@ MidiFileSaveController::Backend MidiFileSaveController::defaultBackend()
 //==============================================================================
 MidiFileSaveController::MidiFileSaveController (Backend backend)
 {
+    setBackend (std::move (backend));
+}
+
+void MidiFileSaveController::setBackend (Backend backend)
+{
+    if (state != nullptr)
+        state->cancel();
+
     const auto usable = (backend.chooseFile || backend.chooseStyledFile) && backend.confirmReplace && backend.closeDialogs;
     state = std::make_shared<State> (usable ? std::move (backend) : defaultBackend());
 }

@@ -75,6 +75,10 @@ public:
     /** Cancels the pending save silently. */
     ~MidiFileSaveController();
 
+    /** Cancels the pending save silently and uses another backend from now on, with the constructor's rule
+        (an owner that cannot replace its controller, such as an editor under test, swaps the dialogs). */
+    void setBackend (Backend backend);
+
     /** Starts a save of data (taken over) for the owner component, cancelling any pending one.
         suggestedName is made legal as a file name and given the ".mid" extension; label names the
         layer in titles (such as "Bass"). onResult is called once, on the message thread, unless the

@@ -1,3 +1,4 @@
+#include "kit/services/ClipboardExportCleanup.h"
 #include "kit/services/ClipboardExportFolder.h"
 
 #include "FileServicesTestSupport.h"
@@ -116,6 +117,66 @@ TEST_F (ClipboardExportFolderTest, ALinkOrAnotherUsersFolderIsRefusedAndNothingI
 
     EXPECT_EQ (makeClipboardExportFolder ("Veltrane"), juce::File());
     EXPECT_EQ (exportsRoot().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST_F (ClipboardExportFolderTest, CleanUpRemovesOnlyOurOwnFoldersOlderThanADay)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const auto old = now - juce::RelativeTime::hours (25.0), recent = now - juce::RelativeTime::hours (23.0);
+    const juce::String oldId ("0123456789abcdef0123456789abcdef"), otherId ("fedcba9876543210fedcba9876543210");
+
+    // Outside the exports: a folder and a file that links point at; they must survive.
+    const auto outside = temp.get().getChildFile ("outside");
+    const auto outsideFile = temp.write ("outside/keep.mid", "MThd");
+    const auto outsideOld = temp.write ("outside/Linked/" + oldId + "/keep.mid", "MThd").getParentDirectory();
+
+    const struct { juce::String path; juce::Time modified; bool removed; } cases[] {
+        { "Veltrane/" + oldId, old, true },                  // ours, old
+        { "Other Label/" + otherId, old, true },             // ours under any label
+        { "Veltrane/" + otherId, recent, false },            // a day has not passed
+        { "Veltrane/not-an-export-id", old, false },          // not a name we give
+        { "Veltrane/" + oldId.toUpperCase(), old, false },    // nor is this
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = temp.write ("Tavrin MIDI Exports/" + c.path + "/Veltrane-Body.mid", "MThd");
+        file.setLastModificationTime (c.modified);
+    }
+
+    // An old id folder holding a link to a file outside: the link goes with it, the file stays.
+    const auto linkInside = exportsRoot().getChildFile ("Veltrane/" + oldId + "/link.mid");
+    ASSERT_TRUE (outsideFile.createSymbolicLink (linkInside, true));
+
+    // Links where a label or an id belongs lead outside and are never followed.
+    ASSERT_TRUE (outside.getChildFile ("Linked").createSymbolicLink (exportsRoot().getChildFile ("Linked"), true));
+    ASSERT_TRUE (outsideOld.createSymbolicLink (exportsRoot().getChildFile ("Veltrane/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"), true));
+
+    // A file named like an id is not a folder of ours.
+    exportsRoot().getChildFile ("Veltrane/bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb").replaceWithText ("x");
+
+    for (const auto& c : cases)
+        exportsRoot().getChildFile (c.path).setLastModificationTime (c.modified);
+
+    for (const auto& link : { outsideOld, outside, exportsRoot().getChildFile ("Veltrane/bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb") })
+        link.setLastModificationTime (old);
+
+    EXPECT_EQ (tavrin::removeOldClipboardExports (exportsRoot(), now), 2);
+
+    for (const auto& c : cases)
+        EXPECT_EQ (exportsRoot().getChildFile (c.path).exists(), ! c.removed) << c.path;
+
+    EXPECT_TRUE (outsideFile.existsAsFile());
+    EXPECT_TRUE (outsideOld.getChildFile ("keep.mid").existsAsFile());
+    EXPECT_TRUE (exportsRoot().getChildFile ("Linked").isSymbolicLink());
+    EXPECT_TRUE (exportsRoot().getChildFile ("Veltrane/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa").isSymbolicLink());
+    EXPECT_TRUE (exportsRoot().getChildFile ("Veltrane/bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb").existsAsFile());
+
+    // A root that is itself a link is left alone, whatever it leads to.
+    const auto linkedRoot = temp.get().getChildFile ("Linked Exports");
+    ASSERT_TRUE (outside.createSymbolicLink (linkedRoot, true));
+    EXPECT_EQ (tavrin::removeOldClipboardExports (linkedRoot, now), 0);
+    EXPECT_TRUE (outsideOld.isDirectory());
 }
 
 } // namespace
