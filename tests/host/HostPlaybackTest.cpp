@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 
 // Playback through JUCE's VST3 host: the song "Verse" (C Am) and "Chorus" (F G), a bar per chord.
 namespace
@@ -157,6 +158,35 @@ TEST_F (PlayingPlugin, AChordChangeEndsNotesAtItsSampleAndStrikesUntiedNotesOneL
     ASSERT_TRUE (applyNotes (sounding, change));
     EXPECT_EQ (pitchClassesOn (sounding, 2), (std::set<int> { 9 }));   // A minor's bass
     EXPECT_TRUE (notesOf (run, 128).empty());
+}
+
+// Every build plays the song to the same MIDI events: a run across a chord change and a stop is compared,
+// event for event, with the list recorded from the Linux build. Setting VELTRANE_RECORD_PLAYBACK_EVENTS
+// writes this build's list to the fixture instead (after a deliberate change of playback).
+TEST_F (PlayingPlugin, PlaysTheRecordedEventListOnEveryPlatform)
+{
+    auto blocks = PluginHarness::steadyBlocks (130, true, exactBpm, exactStart);
+    const auto stopping = PluginHarness::steadyBlocks (2, false, exactBpm, 0.0);
+    blocks.insert (blocks.end(), stopping.begin(), stopping.end());
+
+    juce::StringArray played;
+    for (const auto& e : notesOf (harness.run (blocks)))
+    {
+        std::ostringstream line;
+        line << e;
+        played.add (line.str());
+    }
+
+    const auto recorded = juce::File (VELTRANE_STATE_FIXTURES).getChildFile ("playback-events.txt");
+    if (juce::SystemStats::getEnvironmentVariable ("VELTRANE_RECORD_PLAYBACK_EVENTS", {}).isNotEmpty())
+        ASSERT_TRUE (recorded.replaceWithText (played.joinIntoString ("\n") + "\n", false, false, "\n"));
+
+    juce::StringArray expected;
+    expected.addLines (recorded.loadFileAsString().trimEnd());
+    ASSERT_GT (expected.size(), 0) << "no recorded list in " << recorded.getFullPathName();
+    ASSERT_EQ (played.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (played[i], expected[i]) << "event " << i;
 }
 
 TEST_F (PlayingPlugin, StopEndsEveryNoteOnceInChannelAndNoteOrder)

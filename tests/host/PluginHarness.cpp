@@ -78,8 +78,13 @@ juce::String PluginHarness::load (const juce::File& bundle, double sampleRate, i
     if (! bundle.isDirectory())
         return "no bundle at " + bundle.getFullPathName();
 
+    // JUCE 7 opens a bundle folder on Linux; on Windows it loads the DLL inside (Contents/x86_64-win/<name>.vst3).
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, bundle.getFullPathName());
+
+    for (const auto& dll : bundle.getChildFile ("Contents").findChildFiles (juce::File::findFiles, true, "*.vst3"))
+        if (found.isEmpty())
+            format.findAllTypesForFile (found, dll.getFullPathName());
 
     if (found.isEmpty())
         return "the host found no plug-in in " + bundle.getFullPathName();

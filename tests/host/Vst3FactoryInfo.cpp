@@ -1,5 +1,7 @@
 #include "Vst3FactoryInfo.h"
 
+#include <functional>
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wunused-parameter", "-Woverloaded-virtual")
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/base/funknown.h>
@@ -18,16 +20,45 @@ namespace
         return { fuid.getLong1(), fuid.getLong2(), fuid.getLong3(), fuid.getLong4() };
     }
 
-    // Linux bundles keep the binary in Contents/<architecture>-linux/<name>.so.
+    // Bundles keep the binary in Contents/<architecture>-linux/<name>.so on Linux and in
+    // Contents/<architecture>-win/<name>.vst3 on Windows.
     juce::File binaryInside (const juce::File& bundle)
     {
-        const auto name = bundle.getFileNameWithoutExtension() + ".so";
+        const auto contents = bundle.getChildFile ("Contents");
 
-        for (const auto& folder : bundle.getChildFile ("Contents").findChildFiles (juce::File::findDirectories, false, "*-linux"))
-            if (folder.getChildFile (name).existsAsFile())
-                return folder.getChildFile (name);
+        for (const auto* layout : { "*-linux|.so", "*-win|.vst3" })
+        {
+            const auto pattern = juce::String (layout).upToFirstOccurrenceOf ("|", false, false);
+            const auto name = bundle.getFileNameWithoutExtension() + juce::String (layout).fromFirstOccurrenceOf ("|", false, false);
 
-        return bundle.getChildFile ("Contents").getChildFile (name);
+            for (const auto& folder : contents.findChildFiles (juce::File::findDirectories, false, pattern))
+                if (folder.getChildFile (name).existsAsFile())
+                    return folder.getChildFile (name);
+        }
+
+        return contents.getChildFile (bundle.getFileNameWithoutExtension() + ".so");
+    }
+
+    /** A module's entry and exit: ModuleEntry (handle) and ModuleExit on Linux, InitDll and ExitDll on Windows. */
+    struct ModuleCalls
+    {
+        std::function<bool()> entry, exit;
+    };
+
+    ModuleCalls moduleCallsOf (juce::DynamicLibrary& library)
+    {
+        using EntryProc = bool (*) (void*);
+        using PlainProc = bool (*)();
+
+        if (auto entry = (EntryProc) library.getFunction ("ModuleEntry"))
+            if (auto exit = (PlainProc) library.getFunction ("ModuleExit"))
+                return { [entry, &library] { return entry (library.getNativeHandle()); }, exit };
+
+        if (auto entry = (PlainProc) library.getFunction ("InitDll"))
+            if (auto exit = (PlainProc) library.getFunction ("ExitDll"))
+                return { entry, exit };
+
+        return {};
     }
 }
 
@@ -44,21 +75,18 @@ Vst3FactoryInfo Vst3FactoryInfo::read (const juce::File& bundle)
         return info;
     }
 
-    using EntryProc = bool (*) (void*);
-    using ExitProc = bool (*)();
-    auto entry = (EntryProc) library.getFunction ("ModuleEntry");
-    auto exit = (ExitProc) library.getFunction ("ModuleExit");
+    const auto calls = moduleCallsOf (library);
     auto getFactory = (GetFactoryProc) library.getFunction ("GetPluginFactory");
 
-    if (entry == nullptr || exit == nullptr || getFactory == nullptr)
+    if (calls.entry == nullptr || getFactory == nullptr)
     {
-        info.error = "the module lacks ModuleEntry, ModuleExit or GetPluginFactory";
+        info.error = "the module lacks its entry and exit calls or GetPluginFactory";
         return info;
     }
 
-    if (! entry (library.getNativeHandle()))
+    if (! calls.entry())
     {
-        info.error = "ModuleEntry failed";
+        info.error = "the module's entry call failed";
         return info;
     }
 
@@ -115,7 +143,7 @@ Vst3FactoryInfo Vst3FactoryInfo::read (const juce::File& bundle)
         info.error = "GetPluginFactory returned null";
     }
 
-    exit();
+    calls.exit();
     return info;
 }
 

@@ -4,7 +4,7 @@
 
 /** Makes a folder refuse new files for the lifetime of this object, also for a privileged user:
     it removes the write bits, and where they are not enough (root) it sets the file system's
-    immutable flag. Tests that need a failing write check `isEffective()` and skip otherwise. */
+    immutable flag (Linux; ReadOnlyFolder_<platform>.cpp). Tests that need a failing write check `isEffective()` and skip otherwise. */
 class ReadOnlyFolder
 {
 public:
@@ -16,6 +16,9 @@ public:
 
 private:
     bool refusesNewFiles() const;
+
+    /** The platform's flag that refuses changes even to a privileged user; false where there is none. */
+    static bool setImmutable (const juce::File& folder, bool shouldBeImmutable);
 
     juce::File folder;
     bool immutableSet = false;

@@ -1,0 +1,61 @@
+# The Windows tests: the engine's and kit services' tests and the VST3 test host, cross-built and run under
+# Wine (scripts/test-windows.sh). Editor components, benchmarks and fuzz targets are Linux's; their files are
+# named here so the source check knows them. What Wine cannot run is listed in WindowsSkips.cmake.
+include ("${CMAKE_CURRENT_LIST_DIR}/WindowsSkips.cmake")
+
+# Debian ships GoogleTest as source: build it with the same compiler.
+set (INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set (gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+add_subdirectory (/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+
+# Benchmarks are not built for Windows, and Windows has no X11; the folders' CMakeLists still name them.
+foreach (linuxOnlyTarget benchmark::benchmark benchmark::benchmark_main X11::X11)
+    add_library (${linuxOnlyTarget} INTERFACE IMPORTED)
+endforeach()
+
+# The tests' few POSIX environment calls.
+function (veltrane_windows_test_program target)
+    target_compile_options (${target} PRIVATE -include "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/support/PosixEnvironment_windows.h")
+endfunction()
+
+add_executable (veltrane_tests)
+veltrane_link_engine (veltrane_tests)
+target_link_libraries (veltrane_tests PRIVATE GTest::gtest GTest::gmock)
+veltrane_windows_test_program (veltrane_tests)
+
+add_subdirectory (support)
+add_subdirectory (harmony)
+add_subdirectory (processor)
+add_subdirectory (mood)
+add_subdirectory (sync)
+add_subdirectory (kit)
+add_subdirectory (editing)
+add_subdirectory (editor)
+
+# Keep the engine's and services' tests; drop the folders and files Windows does not run.
+get_target_property (veltraneTestSources veltrane_tests SOURCES)
+foreach (skipped IN LISTS veltraneWindowsSkippedFiles)
+    list (FILTER veltraneTestSources EXCLUDE REGEX "/tests/${skipped}")
+endforeach()
+set_target_properties (veltrane_tests PROPERTIES SOURCES "${veltraneTestSources}")
+
+foreach (peer auto_advance_peer sync_peer plugin_peer settings_peer mcp_client)
+    veltrane_windows_test_program (${peer})
+endforeach()
+
+file (GLOB_RECURSE veltraneFuzzSources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/fuzz/*.cpp")
+veltrane_other_platform_sources (${veltraneFuzzSources} "${PROJECT_SOURCE_DIR}/benchmarks/BenchmarkMain.cpp")
+file (GLOB veltraneBenchmarkSources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/benchmarks/*.cpp")
+veltrane_other_platform_sources (${veltraneBenchmarkSources})
+
+# One process runs them all, in order: Windows keeps application data in the Wine prefix's one profile,
+# not under HOME, so test processes side by side would meet there.
+list (JOIN veltraneWineSkippedTests ":" veltraneWineFilter)
+add_test (NAME windows_engine_and_services
+          COMMAND veltrane_tests "--gtest_filter=-${veltraneWineFilter}")
+
+if (VELTRANE_BUILD_HOST)
+    add_subdirectory (host)
+    veltrane_windows_image_libraries (veltrane_test_host)
+    veltrane_windows_test_program (veltrane_test_host)
+endif()

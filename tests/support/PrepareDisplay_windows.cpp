@@ -1,0 +1,14 @@
+#include "support/PrepareDisplay.h"
+
+// Windows draws windows without an X server: there is no display to prepare or hold.
+void prepareDisplayForWindows() {}
+
+int keepDisplayOpen (const char*)
+{
+    return 0;
+}
+
+int releaseDisplay (const char*)
+{
+    return 0;
+}
