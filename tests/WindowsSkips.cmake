@@ -30,4 +30,13 @@ set (veltraneWineSkippedTests
     "TelemetryClientTest.NothingIsSentWithoutConsentOrWithAnUnsafeEndpoint"     # WinINet to loopback
     "TelemetryClientTest.FiveSecondsOfPlayingTriggerOneImmediateSendPerDay"     # WinINet to loopback
     "TelemetryClientTest.DestroyingTheClientDuringTheStartDelayOrAPostIsClean"  # WinINet to loopback
+    "ProcessorMcpBridge.AnInstanceIsReachableThroughItsFolderForItsWholeLife"   # expects data below HOME
+    "AutoAdvancePeerTest.*"                                                     # expects data below HOME
+    "SharedAutoAdvanceWiringTest.*"                                             # expects data below HOME
+    "PluginPeers.OffFollowerOffGivesBackTheSongFromBeforeFollowing"             # peer timing under Wine
+    "SyncPeers.AReaderNeverSeesATornLeaderFile"                                 # peer timing under Wine
+    "Coordinator.FollowerAppliesEachNewLeaderStateAndReusesThePayloadOnRenewals" # peer timing under Wine
+    "PluginPeers.ATakeOverTurnsTheOldLeadersParameterOff"                       # failed 1 of 2 runs under Wine
+    "TelemetryClientTest.ConsentIsStoredPerConsentVersionWithOneInstallId"      # failed 1 of 2 runs under Wine
+    "TelemetryClientTest.HeartbeatIsPostedOncePerDayAndHost"                    # failed 1 of 2 runs under Wine
 )
