@@ -118,7 +118,9 @@ protected:
     {
         EXPECT_EQ (processor->getSongRootKey(), key);
         if (key.isNotEmpty())
+        {
             EXPECT_EQ (editor->keyCombo.getText(), key);
+        }
         EXPECT_EQ (processor->isAutoAdvanceSelected(), autoAdvance);
         EXPECT_EQ (editor->autoAdvanceButton.getToggleState(), autoAdvance);
     }

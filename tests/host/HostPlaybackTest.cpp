@@ -179,7 +179,9 @@ TEST_F (PlayingPlugin, PlaysTheRecordedEventListOnEveryPlatform)
 
     const auto recorded = juce::File (VELTRANE_STATE_FIXTURES).getChildFile ("playback-events.txt");
     if (juce::SystemStats::getEnvironmentVariable ("VELTRANE_RECORD_PLAYBACK_EVENTS", {}).isNotEmpty())
+    {
         ASSERT_TRUE (recorded.replaceWithText (played.joinIntoString ("\n") + "\n", false, false, "\n"));
+    }
 
     juce::StringArray expected;
     expected.addLines (recorded.loadFileAsString().trimEnd());
