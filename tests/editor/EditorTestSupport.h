@@ -9,6 +9,21 @@
 
 #include <memory>
 
+/** The host's transport: playing from bar one at 120 BPM. */
+struct PlayingHead : juce::AudioPlayHead
+{
+    double ppq = 0.0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (120.0);
+        info.setPpqPosition (ppq);
+        return info;
+    }
+};
+
 /** A real processor in a sandboxed HOME with its real editor on screen. The welcome card shows first, as it
     does for a new user; `dismissWelcome` answers it. Message thread only. */
 class EditorOnScreenFixture : public ::testing::Test

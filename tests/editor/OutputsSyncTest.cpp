@@ -10,21 +10,6 @@
 
 namespace
 {
-    /** The host's transport: playing from bar one at 120 BPM. */
-    struct PlayingHead : juce::AudioPlayHead
-    {
-        double ppq = 0.0;
-
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setBpm (120.0);
-            info.setPpqPosition (ppq);
-            return info;
-        }
-    };
-
     /** A song of named sections with progressions; the first one selected. */
     SectionList sectionsOf (std::initializer_list<std::pair<const char*, const char*>> namesAndProgressions)
     {

@@ -6,21 +6,6 @@
 
 namespace
 {
-    /** The host's transport: playing from bar one at 120 BPM. */
-    struct PlayingHead : juce::AudioPlayHead
-    {
-        double ppq = 0.0;
-
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setBpm (120.0);
-            info.setPpqPosition (ppq);
-            return info;
-        }
-    };
-
     juce::StringArray namesOf (const SectionList& sections)
     {
         juce::StringArray names;
