@@ -390,6 +390,7 @@ public:
     void recordProgressionChange();
     bool undoProgression();
     bool redoProgression();
+    bool stepProgressionHistory (bool redo);
     ChordDraftSnapshot makeChordDraftSnapshot() const;
     void recordChordDraftChange();
     void setChordDraftBaseline (const ChordDraftSnapshot& snapshot);

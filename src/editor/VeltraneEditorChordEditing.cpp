@@ -684,27 +684,25 @@ void VeltraneEditor::recordProgressionChange()
 
 bool VeltraneEditor::undoProgression()
 {
-    ProgressionSnapshot restored;
-
-    if (! progressionHistory.undo (makeProgressionSnapshot(), restored))
-        return false;
-
-    applyProgressionSnapshot (restored);
-    progressionHistory.setBaseline (restored);
-    showStatusMessage ("Status: Progression undone");
-    return true;
+    return stepProgressionHistory (false);
 }
 
 bool VeltraneEditor::redoProgression()
 {
-    ProgressionSnapshot restored;
+    return stepProgressionHistory (true);
+}
 
-    if (! progressionHistory.redo (makeProgressionSnapshot(), restored))
+bool VeltraneEditor::stepProgressionHistory (bool redo)
+{
+    ProgressionSnapshot restored;
+    const auto current = makeProgressionSnapshot();
+
+    if (! (redo ? progressionHistory.redo (current, restored) : progressionHistory.undo (current, restored)))
         return false;
 
     applyProgressionSnapshot (restored);
     progressionHistory.setBaseline (restored);
-    showStatusMessage ("Status: Progression redone");
+    showStatusMessage (redo ? "Status: Progression redone" : "Status: Progression undone");
     return true;
 }
 

@@ -37,6 +37,13 @@ protected:
             shownMenu.choose = std::move (onResult);
         };
 
+        installVerseAndChorus (0);
+    }
+
+    /** Replaces the song with a Verse and a Chorus, selects one, and shows it once its bank is installed;
+        an unguarded re-read starts the history afresh. */
+    void installVerseAndChorus (int selected)
+    {
         SectionList sections;
         auto first = processor->getWorkspaceSection();
         first.name = "Verse";
@@ -46,7 +53,7 @@ protected:
         second.progression = "F:1 G:1 C:1";
         sections.add (first);
         sections.add (second);
-        processor->replaceSections (sections, 0, true);
+        processor->replaceSections (sections, selected, true);
         editor->syncControlsFromProcessor (true);
         showCompiledSection();
     }
@@ -661,18 +668,7 @@ TEST_F (ChordEditingOnScreen, CtrlZUndoesASectionDeleteAndAProjectLoad)
         SCOPED_TRACE (c.name);
 
         // The song the load replaces differs from the saved one; an unguarded re-read starts the history.
-        SectionList sections;
-        auto first = processor->getWorkspaceSection();
-        first.name = "Verse";
-        first.progression = "C:1 Am:1 F:1 G:1";
-        auto second = first;
-        second.name = "Chorus";
-        second.progression = "F:1 G:1 C:1";
-        sections.add (first);
-        sections.add (second);
-        processor->replaceSections (sections, 1, true);
-        editor->syncControlsFromProcessor (true);
-        showCompiledSection();
+        installVerseAndChorus (1);
         ASSERT_EQ (storedProgressions(), before);
 
         c.change();

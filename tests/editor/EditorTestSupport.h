@@ -22,6 +22,21 @@ struct PlayingHead : juce::AudioPlayHead
         info.setPpqPosition (ppq);
         return info;
     }
+
+    /** Runs `count` blocks of 512 samples at 48 kHz through `processor`, moving the transport on with them. */
+    void playBlocks (juce::AudioProcessor& processor, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            ppq += 512.0 / 48000.0 * 2.0;
+            midi.clear();
+            audio.setSize (2, 512, false, false, true);
+            processor.processBlock (audio, midi);
+        }
+    }
+
+    juce::AudioBuffer<float> audio;
+    juce::MidiBuffer midi;
 };
 
 /** A real processor in a sandboxed HOME with its real editor on screen. The welcome card shows first, as it

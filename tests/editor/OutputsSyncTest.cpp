@@ -117,24 +117,13 @@ protected:
         editor->handleClipMenuResult (&chip, id);
     }
 
-    void playBlocks (int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            head.ppq += 512.0 / 48000.0 * 2.0;
-            midi.clear();
-            audio.setSize (2, 512, false, false, true);
-            processor->processBlock (audio, midi);
-        }
-    }
+    void playBlocks (int count) { head.playBlocks (*processor, count); }
 
     ScopedTempFolder temp;
     ScopedEnvironmentVariable tmpDir { "TMPDIR", temp.get().getFullPathName().toRawUTF8() };
     bool cacheMade = home.getHome().getChildFile (".cache").createDirectory().wasOk();
     ScopedEnvironmentVariable cacheHome { "XDG_CACHE_HOME", home.getHome().getChildFile (".cache").getFullPathName().toRawUTF8() };
     PlayingHead head;
-    juce::AudioBuffer<float> audio;
-    juce::MidiBuffer midi;
 };
 
 TEST_F (OutputsOnScreen, EachChipSavesItsClipFromAFreshExportFolder)

@@ -110,20 +110,9 @@ protected:
         EXPECT_EQ (editor->autoAdvanceButton.getToggleState(), autoAdvance);
     }
 
-    void playBlocks (int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            head.ppq += 512.0 / 48000.0 * 2.0;
-            midi.clear();
-            audio.setSize (2, 512, false, false, true);
-            processor->processBlock (audio, midi);
-        }
-    }
+    void playBlocks (int count) { head.playBlocks (*processor, count); }
 
     PlayingHead head;
-    juce::AudioBuffer<float> audio;
-    juce::MidiBuffer midi;
 };
 
 TEST_F (SectionActionsOnScreen, AddDeleteCopyRenameScaleAndPlayFromTheRow)

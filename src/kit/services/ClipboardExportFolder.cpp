@@ -14,7 +14,7 @@ juce::File userCacheFolder()
 
     const auto configured = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
 
-    // The base directory specification ignores a relative path.
+    // A relative XDG_CACHE_HOME is to be ignored, as every desktop program does.
     if (configured.startsWithChar ('/'))
         return juce::File (configured);
 
