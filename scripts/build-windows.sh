@@ -36,7 +36,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 
 targets=(Veltrane_VST3)
 $standalone && targets+=(Veltrane_Standalone)
-[ "$tests" = ON ] && targets+=(veltrane_windows_tests veltrane_test_host)
+[ "$tests" = ON ] && targets+=(veltrane_tests veltrane_test_host)
 cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 
 artefacts="$build/Veltrane_artefacts/Release"

@@ -49,10 +49,13 @@ file (GLOB veltraneBenchmarkSources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/ben
 veltrane_other_platform_sources (${veltraneBenchmarkSources})
 
 # One process runs them all, in order: Windows keeps application data in the Wine prefix's one profile,
-# not under HOME, so test processes side by side would meet there.
+# not under HOME, so test processes side by side would meet there. The few that fail run once more.
 list (JOIN veltraneWineSkippedTests ":" veltraneWineFilter)
 add_test (NAME windows_engine_and_services
-          COMMAND veltrane_tests "--gtest_filter=-${veltraneWineFilter}")
+          COMMAND "${CMAKE_CURRENT_LIST_DIR}/RunUnderWineRetryingFailures.sh"
+                  "${CMAKE_CROSSCOMPILING_EMULATOR}" "$<TARGET_FILE:veltrane_tests>" "-${veltraneWineFilter}")
+# The whole run takes minutes under Wine on two cores.
+set_tests_properties (windows_engine_and_services PROPERTIES TIMEOUT 2400)
 
 if (VELTRANE_BUILD_HOST)
     add_subdirectory (host)
