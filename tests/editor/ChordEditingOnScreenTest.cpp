@@ -182,6 +182,7 @@ protected:
     };
 
     ShownMenu shownMenu;
+    PlayingHead head;
 };
 
 TEST_F (ChordEditingOnScreen, TapHoldEditApplyUndoRedoAndDeleteThroughTheRoll)
@@ -622,6 +623,42 @@ TEST_F (ChordEditingOnScreen, AnEditNeverLandsInAnotherSection)
                 EXPECT_EQ (editor->statusLabel.getText(), "Status: Chord edit cancelled");
                 EXPECT_EQ (storedProgressions(), stored);
             }
+}
+
+TEST_F (ChordEditingOnScreen, TheAutoAdvanceFollowDropsTheOpenDraft)
+{
+    const auto stored = storedProgressions();
+    processor->setSectionPlaybackMode (1);
+    processor->setPlayHead (&head);
+
+    // A chord of the Verse changed in the popover; then the host plays.
+    tap (1);
+    ASSERT_TRUE (editor->isDraftActive());
+    changeOpenChord();
+    head.playBlocks (*processor, 1);
+    tick();
+    ASSERT_TRUE (editor->autoAdvanceButton.getToggleState());
+    ASSERT_TRUE (editor->isDraftActive()) << "the Verse still plays";
+
+    // Four bars of the Verse at 120 BPM take eight seconds: play on until the Chorus sounds.
+    for (int i = 0; i < 3000 && processor->getDisplayedSectionIndex() != 1; ++i)
+        head.playBlocks (*processor, 1);
+
+    ASSERT_EQ (processor->getDisplayedSectionIndex(), 1);
+
+    // The tick follows the playing section; the Verse's draft is dropped, never written into the Chorus.
+    tick();
+    EXPECT_EQ (processor->getSelectedSectionIndex(), 1);
+    EXPECT_FALSE (editor->isDraftActive());
+    EXPECT_FALSE (editor->chordEditPopover.isVisible());
+    EXPECT_FALSE (editor->pianoRoll.hasDraftNotes());
+    EXPECT_EQ (editor->statusLabel.getText(), "Status: Chord edit cancelled");
+    EXPECT_EQ (storedProgressions(), stored);
+
+    tick();
+    EXPECT_EQ (editor->sectionRow.getSelectedIndex(), 1);
+    EXPECT_EQ (storedProgressions(), stored);
+    processor->setPlayHead (nullptr);
 }
 
 TEST_F (ChordEditingOnScreen, CtrlZUndoesASectionDeleteAndAProjectLoad)

@@ -1,7 +1,10 @@
+#include "editor/EditorDrawing.h"
 #include "editor/EditorTestSupport.h"
 #include "kit/services/FileClipboard.h"
 #include "kit/services/FileServicesTestSupport.h"
 #include "processor/ProcessorTestSupport.h"
+#include "sync/InstanceSyncCoordinator.h"
+#include "sync/PeerProcess.h"
 
 #include <set>
 
@@ -201,6 +204,50 @@ TEST_F (OutputsOnScreen, ClipsThatCannotBeMadeOrReadSayWhy)
 
     editor->saveClipToDisk (temp.get().getChildFile ("vanished.mid"), "Bass");
     EXPECT_EQ (status(), "Status: Could not prepare Bass MIDI clip for saving.");
+}
+
+TEST_F (OutputsOnScreen, AChipDraggedOutAndLetGoOverNothingEndsTheDragCleanly)
+{
+    // A spot of the screen with no window on it.
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+    const auto nowhere = screen.getBottomRight() - juce::Point<int> (4, 4);
+    ASSERT_FALSE (editor->getScreenBounds().contains (nowhere)) << editor->getScreenBounds().toString();
+
+    juce::SystemClipboard::copyTextToClipboard ("kept");
+    const auto mode = processor->getOutputLayerMode();
+    const auto folders = exportFolders().size();
+
+    const struct { juce::DrawableButton* chip; const char* label; } drags[] {
+        { editor->bassChip.get(), "Bass" },
+        { editor->bodyChip.get(), "Body" },   // a second drag starts: the first one really ended
+    };
+
+    for (const auto& d : drags)
+    {
+        SCOPED_TRACE (d.label);
+        auto& chip = *d.chip;
+        const auto centre = chip.getLocalBounds().getCentre().toFloat();
+
+        // The musician's pointer is where the window system finds it when the drag begins.
+        ComponentHarness::movePointerOnScreen (nowhere);
+        harness->press (centre, &chip);
+        harness->dragTo (centre.translated (0.0f, -30.0f), &chip);
+        ASSERT_EQ (status(), juce::String ("Status: ") + d.label + " MIDI drag started");
+        EXPECT_FALSE (ComponentHarness::isPointerFree()) << "the system's drag holds the pointer";
+
+        // Let go over nothing: no drop, the pointer is free, the chip is back to normal, nothing copied.
+        harness->releaseNativeDrag (nowhere);
+        harness->separateGestures();
+        EXPECT_TRUE (ComponentHarness::isPointerFree());
+        EXPECT_EQ (chip.getState(), juce::Button::buttonNormal);
+        EXPECT_FALSE (juce::Desktop::getInstance().getMainMouseSource().isDragging());
+        EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "kept");
+        EXPECT_EQ (status(), juce::String ("Status: ") + d.label + " MIDI drag started");
+        EXPECT_EQ (processor->getOutputLayerMode(), mode);
+    }
+
+    EXPECT_EQ (exportFolders().size(), folders + 2) << "one clip file for each drag";
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 }
 
 TEST_F (OutputsOnScreen, HoveringAChipNamesItsClip)
@@ -463,6 +510,41 @@ TEST_F (SyncControlsOnScreen, TakingOverAsksFirstAndTheOldLeaderFallsBackWithinO
     EXPECT_EQ (otherEditor->statusLabel.getText(), "Status: Sync leadership was taken over");
     EXPECT_TRUE (otherEditor->syncOffButton.getToggleState());
     EXPECT_FALSE (otherEditor->syncLeaderButton.getToggleState());
+}
+
+TEST_F (SyncControlsOnScreen, AClaimBeatenByAnotherInstanceSaysAnotherLeaderIsActive)
+{
+    // Another process of the user is claiming the lease: it holds the leader file's lock, as an instance
+    // does while it writes its claim. No live lease shows yet, so Leader asks nothing, and its claim fails.
+    const auto config = InstanceSync::makeCoordinatorConfig();
+    PeerProcess claimer ({ VELTRANE_SYNC_PEER, "--leader-file", config.leaderFile.getFullPathName(),
+                           "--lock", config.lockName, "--key", "claimer",
+                           "--state-folder", home.getRoot().getChildFile ("claimer").getFullPathName(),
+                           "--home", home.getHome().getFullPathName(), "--script", "0:hold:600000" });
+    ASSERT_TRUE (claimer.isStarted());
+    ASSERT_TRUE (claimer.waitFor ("lockHeld").isObject());
+    ASSERT_FALSE (processor->isLeaderLeaseHeldByOther());
+
+    click (*harness, editor->syncLeaderButton);
+    EXPECT_FALSE (editor->confirmationDialog.isVisible());
+    EXPECT_EQ (processor->getSyncMode(), 0);
+    EXPECT_EQ (editor->statusLabel.getText(), "Status: Another Veltrane leader is already active somewhere");
+    EXPECT_EQ (editor->statusLabel.findColour (juce::Label::textColourId), EditorDrawing::statusColour (StatusColour::warning));
+    EXPECT_TRUE (editor->statusLabel.isVisible()) << "dock tip: " << editor->dockTipLabel.getText();
+    EXPECT_TRUE (editor->syncOffButton.getToggleState());
+    EXPECT_FALSE (editor->syncLeaderButton.getToggleState());
+
+    // The tick keeps it Off, with nothing to take over.
+    tick();
+    EXPECT_EQ (processor->getSyncMode(), 0);
+    EXPECT_TRUE (editor->syncOffButton.getToggleState());
+
+    // Once that process is gone, Leader claims the lease.
+    claimer.kill();
+    click (*harness, editor->syncLeaderButton);
+    EXPECT_EQ (processor->getSyncMode(), 1);
+    EXPECT_EQ (editor->statusLabel.getText(), "Status: Sync Leader");
+    EXPECT_TRUE (editor->syncLeaderButton.getToggleState());
 }
 
 TEST_F (SyncControlsOnScreen, AFollowersEditorIsLockedUntilItLeaves)

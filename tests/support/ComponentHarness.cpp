@@ -148,6 +148,24 @@ void ComponentHarness::exit()
     send ({ -100.0f, -100.0f }, heldButtons);
 }
 
+void ComponentHarness::releaseNativeDrag (juce::Point<int> screenPosition)
+{
+    releaseLeftButtonAt (peer().getNativeHandle(), screenPosition.x, screenPosition.y);
+    heldButtons = heldButtons.withoutMouseButtons();
+    lastPosition = shown.getLocalPoint (nullptr, screenPosition).toFloat();
+    juce::ModifierKeys::currentModifiers = heldButtons;
+}
+
+void ComponentHarness::movePointerOnScreen (juce::Point<int> screenPosition)
+{
+    warpPointer (screenPosition.x, screenPosition.y);
+}
+
+bool ComponentHarness::isPointerFree()
+{
+    return ::isPointerFree();
+}
+
 void ComponentHarness::clickOn (juce::Component& target, juce::ModifierKeys mods)
 {
     click (target.getLocalBounds().getCentre().toFloat(), &target, mods);

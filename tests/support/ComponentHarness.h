@@ -44,6 +44,18 @@ public:
     /** Moves the pointer out of the window, so the component under it gets its exit. */
     void exit();
 
+    /** Ends a native drag (files dragged out of the window) by letting go of the left button at a point of
+        the screen. Such a drag grabs the pointer and follows only the window system's own events, so the
+        release comes that way: JUCE then ends the drag and delivers the release as usual. */
+    void releaseNativeDrag (juce::Point<int> screenPosition);
+
+    /** Moves the window system's own pointer, which a native drag asks for its drop target; the events
+        this harness sends never move it. */
+    static void movePointerOnScreen (juce::Point<int> screenPosition);
+
+    /** False while some program holds the pointer grabbed, as a running native drag does. */
+    static bool isPointerFree();
+
     /** Clicks the centre of a child component. */
     void clickOn (juce::Component& target, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier);
 

@@ -1,4 +1,5 @@
 #include "support/PrepareDisplay.h"
+#include "support/WaitUntil.h"
 
 // JUCE's X11 declarations, for its own display connection.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
@@ -85,6 +86,86 @@ void deliverPendingWindowEvents (void* nativeWindow)
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
+}
+
+void warpPointer (int screenX, int screenY)
+{
+    // A connection of its own: JUCE's stays untouched, and XSync makes the move happen before we return.
+    if (auto* display = XOpenDisplay (nullptr))
+    {
+        XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0, screenX, screenY);
+        XSync (display, False);
+        XCloseDisplay (display);
+    }
+}
+
+void releaseLeftButtonAt (void* nativeWindow, int screenX, int screenY)
+{
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr || nativeWindow == nullptr)
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+
+        return;
+    }
+
+    const auto window = (Window) (juce::pointer_sized_uint) nativeWindow;
+    int x = 0, y = 0;
+    Window child = None;
+    XTranslateCoordinates (display, DefaultRootWindow (display), window, screenX, screenY, &x, &y, &child);
+
+    // Sent with no event mask, an event goes to the program that made the window: JUCE reads it as the
+    // server's own.
+    XEvent motion {};
+    motion.xmotion.type = MotionNotify;
+    motion.xmotion.window = window;
+    motion.xmotion.root = DefaultRootWindow (display);
+    motion.xmotion.x = x;
+    motion.xmotion.y = y;
+    motion.xmotion.x_root = screenX;
+    motion.xmotion.y_root = screenY;
+    motion.xmotion.state = Button1Mask;
+    motion.xmotion.same_screen = True;
+    XSendEvent (display, window, False, NoEventMask, &motion);
+
+    XEvent release {};
+    release.xbutton.type = ButtonRelease;
+    release.xbutton.window = window;
+    release.xbutton.root = DefaultRootWindow (display);
+    release.xbutton.x = x;
+    release.xbutton.y = y;
+    release.xbutton.x_root = screenX;
+    release.xbutton.y_root = screenY;
+    release.xbutton.state = Button1Mask;
+    release.xbutton.button = Button1;
+    release.xbutton.same_screen = True;
+    XSendEvent (display, window, False, NoEventMask, &release);
+
+    XSync (display, False);
+    XCloseDisplay (display);
+
+    waitUntil ([] { return ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); }, 5000);
+}
+
+bool isPointerFree()
+{
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return true;
+
+    const auto root = DefaultRootWindow (display);
+    const auto free = XGrabPointer (display, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                                    CurrentTime) == GrabSuccess;
+
+    if (free)
+        XUngrabPointer (display, CurrentTime);
+
+    XSync (display, False);
+    XCloseDisplay (display);
+    return free;
 }
 
 int keepDisplayOpen (const char* pidFile)

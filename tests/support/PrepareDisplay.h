@@ -21,5 +21,17 @@ void deliverPendingWindowEvents (void* nativeWindow);
     The holder also ends when the display goes away, and after two hours at most. Returns the exit code. */
 int keepDisplayOpen (const char* pidFile);
 
+/** Moves the window system's own pointer to a point of the screen. Events handed to a window's peer never
+    move it, but a native drag (files dragged out to other programs) asks the window system where it is. */
+void warpPointer (int screenX, int screenY);
+
+/** The window system tells `nativeWindow` that the pointer moved to a point of the screen with the left
+    button held, and that the button was let go there. A native drag grabs the pointer and follows only
+    such events; this is how a test ends one. Returns once JUCE has handled both (message thread only). */
+void releaseLeftButtonAt (void* nativeWindow, int screenX, int screenY);
+
+/** False while some program holds the pointer grabbed, as a running native drag does. */
+bool isPointerFree();
+
 /** Ends the holder whose id keepDisplayOpen wrote, and removes the file. Returns the exit code. */
 int releaseDisplay (const char* pidFile);

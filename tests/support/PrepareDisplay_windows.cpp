@@ -12,3 +12,12 @@ int releaseDisplay (const char*)
 {
     return 0;
 }
+
+void warpPointer (int, int) {}
+
+void releaseLeftButtonAt (void*, int, int) {}
+
+bool isPointerFree()
+{
+    return true;
+}
