@@ -122,6 +122,36 @@ static void BM_EditorTickWith32Sections (benchmark::State& state)
 }
 BENCHMARK (BM_EditorTickWith32Sections)->Unit (benchmark::kMicrosecond);
 
+// The refresh tick of a follower's editor while another instance leads: the tick's sync check reads the live
+// leader file's lease every time. Goal under 2 ms.
+static void BM_EditorTickFollowingALeader (benchmark::State& state)
+{
+    ScopedTempHome home;
+    auto leader = makeFullSong();
+
+    if (! leader->setSyncMode (1))
+    {
+        state.SkipWithError ("the leader could not claim the lease");
+        return;
+    }
+
+    auto processor = makeFullSong();
+    processor->setSyncMode (2);
+    std::unique_ptr<juce::AudioProcessorEditor> holder (processor->createEditorIfNeeded());
+    auto& editor = dynamic_cast<VeltraneEditor&> (*holder);
+    editor.stopTimer (VeltraneEditor::refreshTimer);
+
+    {
+        BlocksPlaying playing (*processor);
+        timeEachIteration (state, [&editor] { editor.timerCallback (VeltraneEditor::refreshTimer); });
+    }
+
+    processor->editorBeingDeleted (holder.get());
+    processor->setSyncMode (0);
+    leader->setSyncMode (0);
+}
+BENCHMARK (BM_EditorTickFollowingALeader)->Unit (benchmark::kMicrosecond);
+
 // Opening the editor: createEditor to the first painted frame: goal under 300 ms.
 static void BM_EditorOpenToFirstPaint (benchmark::State& state)
 {
