@@ -78,6 +78,23 @@ struct RollingTransport : juce::AudioPlayHead
     mutable std::atomic<double> ppq { 0.0 };
 };
 
+/** Times the editor's refresh tick, called by hand, while blocks play on a second thread; the label shows the
+    row's playing line as the last tick wrote it. */
+void timeEditorTicks (benchmark::State& state, VeltraneProcessor& processor)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> holder (processor.createEditorIfNeeded());
+    auto& editor = dynamic_cast<VeltraneEditor&> (*holder);
+    editor.stopTimer (VeltraneEditor::refreshTimer);
+
+    {
+        BlocksPlaying playing (processor);
+        timeEachIteration (state, [&editor] { editor.timerCallback (VeltraneEditor::refreshTimer); });
+        state.SetLabel (editor.sectionSummaryLabel.getText().toStdString());
+    }
+
+    processor.editorBeingDeleted (holder.get());
+}
+
 } // namespace
 
 // The refresh tick while the host plays through the 32 sections with Auto-Advance: the row follows the playing
@@ -90,19 +107,8 @@ static void BM_EditorTickWith32SectionsPlaying (benchmark::State& state)
     RollingTransport transport;
     processor->setPlayHead (&transport);
     processor->setSectionPlaybackMode (1);
-    std::unique_ptr<juce::AudioProcessorEditor> holder (processor->createEditorIfNeeded());
-    auto& editor = dynamic_cast<VeltraneEditor&> (*holder);
-    editor.stopTimer (VeltraneEditor::refreshTimer);
-
-    {
-        BlocksPlaying playing (*processor);
-
-        timeEachIteration (state, [&editor] { editor.timerCallback (VeltraneEditor::refreshTimer); });
-        state.SetLabel (editor.sectionSummaryLabel.getText().toStdString());
-    }
-
+    timeEditorTicks (state, *processor);
     processor->setPlayHead (nullptr);
-    processor->editorBeingDeleted (holder.get());
 }
 BENCHMARK (BM_EditorTickWith32SectionsPlaying)->Unit (benchmark::kMicrosecond);
 
@@ -111,14 +117,7 @@ static void BM_EditorTickWith32Sections (benchmark::State& state)
 {
     ScopedTempHome home;
     auto processor = makeFullSong();
-    std::unique_ptr<juce::AudioProcessorEditor> holder (processor->createEditorIfNeeded());
-    auto& editor = dynamic_cast<VeltraneEditor&> (*holder);
-    editor.stopTimer (VeltraneEditor::refreshTimer);
-    BlocksPlaying playing (*processor);
-
-    timeEachIteration (state, [&] { editor.timerCallback (VeltraneEditor::refreshTimer); });
-
-    processor->editorBeingDeleted (holder.get());
+    timeEditorTicks (state, *processor);
 }
 BENCHMARK (BM_EditorTickWith32Sections)->Unit (benchmark::kMicrosecond);
 
@@ -137,16 +136,7 @@ static void BM_EditorTickFollowingALeader (benchmark::State& state)
 
     auto processor = makeFullSong();
     processor->setSyncMode (2);
-    std::unique_ptr<juce::AudioProcessorEditor> holder (processor->createEditorIfNeeded());
-    auto& editor = dynamic_cast<VeltraneEditor&> (*holder);
-    editor.stopTimer (VeltraneEditor::refreshTimer);
-
-    {
-        BlocksPlaying playing (*processor);
-        timeEachIteration (state, [&editor] { editor.timerCallback (VeltraneEditor::refreshTimer); });
-    }
-
-    processor->editorBeingDeleted (holder.get());
+    timeEditorTicks (state, *processor);
     processor->setSyncMode (0);
     leader->setSyncMode (0);
 }

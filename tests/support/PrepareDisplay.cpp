@@ -23,6 +23,26 @@ namespace
     {
         return 0;
     }
+
+    struct PointerAt
+    {
+        int x, y, screenX, screenY;
+    };
+
+    /** Fills what a motion and a button event of the left button held at one point share. */
+    template <typename PointerEvent>
+    void placePointerEvent (PointerEvent& event, int type, Display* display, Window window, PointerAt at)
+    {
+        event.type = type;
+        event.window = window;
+        event.root = DefaultRootWindow (display);
+        event.x = at.x;
+        event.y = at.y;
+        event.x_root = at.screenX;
+        event.y_root = at.screenY;
+        event.state = Button1Mask;
+        event.same_screen = True;
+    }
 }
 
 void prepareDisplayForWindows()
@@ -101,15 +121,10 @@ void warpPointer (int screenX, int screenY)
 
 void releaseLeftButtonAt (void* nativeWindow, int screenX, int screenY)
 {
-    auto* display = XOpenDisplay (nullptr);
+    auto* display = nativeWindow != nullptr ? XOpenDisplay (nullptr) : nullptr;
 
-    if (display == nullptr || nativeWindow == nullptr)
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-
+    if (display == nullptr)
         return;
-    }
 
     const auto window = (Window) (juce::pointer_sized_uint) nativeWindow;
     int x = 0, y = 0;
@@ -119,28 +134,12 @@ void releaseLeftButtonAt (void* nativeWindow, int screenX, int screenY)
     // Sent with no event mask, an event goes to the program that made the window: JUCE reads it as the
     // server's own.
     XEvent motion {};
-    motion.xmotion.type = MotionNotify;
-    motion.xmotion.window = window;
-    motion.xmotion.root = DefaultRootWindow (display);
-    motion.xmotion.x = x;
-    motion.xmotion.y = y;
-    motion.xmotion.x_root = screenX;
-    motion.xmotion.y_root = screenY;
-    motion.xmotion.state = Button1Mask;
-    motion.xmotion.same_screen = True;
+    placePointerEvent (motion.xmotion, MotionNotify, display, window, { x, y, screenX, screenY });
     XSendEvent (display, window, False, NoEventMask, &motion);
 
     XEvent release {};
-    release.xbutton.type = ButtonRelease;
-    release.xbutton.window = window;
-    release.xbutton.root = DefaultRootWindow (display);
-    release.xbutton.x = x;
-    release.xbutton.y = y;
-    release.xbutton.x_root = screenX;
-    release.xbutton.y_root = screenY;
-    release.xbutton.state = Button1Mask;
+    placePointerEvent (release.xbutton, ButtonRelease, display, window, { x, y, screenX, screenY });
     release.xbutton.button = Button1;
-    release.xbutton.same_screen = True;
     XSendEvent (display, window, False, NoEventMask, &release);
 
     XSync (display, False);
