@@ -1,6 +1,7 @@
 #include "PluginHarness.h"
 
 #include "kit/services/KitTestSupport.h"
+#include "support/PrepareDisplay.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,12 @@ class LinkedPluginsOnScreen : public testing::Test
 protected:
     void SetUp() override
     {
+        // The welcome card was answered in an earlier session, so the screenshots show the editors themselves.
+        const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                                  .getChildFile ("TAVRIN/Veltrane/settings.json");
+        ASSERT_TRUE (settings.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (settings.replaceWithText (R"({ "telemetry": { "welcome_version": "2026-08-26" } })"));
+
         for (auto* plugin : { &leader, &follower })
         {
             const auto error = plugin->load (PluginHarness::builtBundle());
@@ -97,8 +104,9 @@ protected:
         pump (20);
     }
 
-    /** Opens the plug-in's editor in a window, lets it run its ticks, and closes it as a host does. */
-    void openAndClose (PluginHarness& plugin, const std::function<void()>& whileOpen = nullptr)
+    /** Opens the plug-in's editor in a window, lets it run its ticks, and closes it as a host does. A named
+        screenshot is taken last, before the editor closes. */
+    void openAndClose (PluginHarness& plugin, const juce::String& screenshot = {}, const std::function<void()>& whileOpen = nullptr)
     {
         auto& instance = plugin.getInstance();
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
@@ -110,6 +118,13 @@ protected:
 
         if (whileOpen != nullptr)
             whileOpen();
+
+        if (screenshot.isNotEmpty())
+        {
+            pump (150);
+            const auto file = juce::File (VELTRANE_HOST_SCREENSHOTS).getChildFile (screenshot + ".png");
+            EXPECT_TRUE (saveWindowPng (editor->getPeer()->getNativeHandle(), file.getFullPathName().toRawUTF8()));
+        }
 
         instance.editorBeingDeleted (editor.get());
         editor.reset();
@@ -146,7 +161,7 @@ TEST_F (LinkedPluginsOnScreen, AFollowerSetByTheHostFollowsTheLeaderWithEitherEd
         SCOPED_TRACE ("round " + juce::String (round));
 
         // The leader's editor opens and closes; nothing it does moves either instance off its role.
-        openAndClose (leader);
+        openAndClose (leader, round == 0 ? "leader-editor" : "");
         EXPECT_EQ (savedSyncMode (leader), 1);
 
         // The follower's editor opens on the leader's song, and while it is open the leader's next change
@@ -154,7 +169,7 @@ TEST_F (LinkedPluginsOnScreen, AFollowerSetByTheHostFollowsTheLeaderWithEitherEd
         const auto progression = round == 0 ? juce::String ("Dm G C") : juce::String ("F C G Am");
         juce::String changedTo;
 
-        openAndClose (follower, [&]
+        openAndClose (follower, round == 0 ? "follower-editor" : "", [&]
         {
             EXPECT_EQ (sharedSong (follower), sharedSong (leader));
 

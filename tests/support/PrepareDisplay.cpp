@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <csignal>
 #include <cstdio>
@@ -165,6 +166,49 @@ bool isPointerFree()
     XSync (display, False);
     XCloseDisplay (display);
     return free;
+}
+
+bool saveWindowPng (void* nativeWindow, const char* pngPath)
+{
+    auto* display = nativeWindow != nullptr ? XOpenDisplay (nullptr) : nullptr;
+
+    if (display == nullptr)
+        return false;
+
+    const auto window = (Window) (juce::pointer_sized_uint) nativeWindow;
+    XWindowAttributes attributes {};
+    XImage* shot = nullptr;
+
+    // The screen's own pixels (the test display's 24-bit colours): a child window drawn by someone else is
+    // part of them.
+    if (XGetWindowAttributes (display, window, &attributes) != 0 && attributes.width > 0 && attributes.height > 0)
+        shot = XGetImage (display, window, 0, 0, (unsigned int) attributes.width, (unsigned int) attributes.height,
+                          AllPlanes, ZPixmap);
+
+    auto written = false;
+
+    if (shot != nullptr)
+    {
+        juce::Image image (juce::Image::RGB, attributes.width, attributes.height, false);
+
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x)
+            {
+                const auto pixel = XGetPixel (shot, x, y);
+                image.setPixelAt (x, y, juce::Colour ((juce::uint8) (pixel >> 16), (juce::uint8) (pixel >> 8), (juce::uint8) pixel));
+            }
+
+        XDestroyImage (shot);
+
+        const juce::File file (pngPath);
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        written = out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    XCloseDisplay (display);
+    return written;
 }
 
 int keepDisplayOpen (const char* pidFile)

@@ -33,5 +33,9 @@ void releaseLeftButtonAt (void* nativeWindow, int screenX, int screenY);
 /** False while some program holds the pointer grabbed, as a running native drag does. */
 bool isPointerFree();
 
+/** Writes what a window shows on screen, the windows other code embedded in it included (a hosted plug-in's
+    editor), as a PNG file for a person to look at. False when nothing could be written. */
+bool saveWindowPng (void* nativeWindow, const char* pngPath);
+
 /** Ends the holder whose id keepDisplayOpen wrote, and removes the file. Returns the exit code. */
 int releaseDisplay (const char* pidFile);

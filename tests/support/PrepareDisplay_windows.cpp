@@ -21,3 +21,8 @@ bool isPointerFree()
 {
     return true;
 }
+
+bool saveWindowPng (void*, const char*)
+{
+    return false;
+}
