@@ -42,6 +42,7 @@ set_target_properties (veltrane_tests PROPERTIES SOURCES "${veltraneTestSources}
 foreach (peer auto_advance_peer sync_peer plugin_peer settings_peer mcp_client)
     veltrane_windows_test_program (${peer})
 endforeach()
+veltrane_unoptimised_test_programs (${veltraneTestPrograms})
 
 file (GLOB_RECURSE veltraneFuzzSources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/fuzz/*.cpp")
 veltrane_other_platform_sources (${veltraneFuzzSources} "${PROJECT_SOURCE_DIR}/benchmarks/BenchmarkMain.cpp")
