@@ -6,6 +6,8 @@ set (veltraneWindowsSkippedFiles
     editor/
     kit/interface/
     kit/platform/ExternalOpenerTest    # drives a stand-in xdg-open placed on PATH
+    kit/platform/ClipboardFilesTest    # xclip reads the X11 selection; FileClipboardOnScreen.ASecondProcess... reads
+                                       # CF_HDROP in a second Windows process instead
     sync/NamedWorkerTest               # reads Linux thread names (15 characters) with pthread_getname_np
     kit/services/McpPluginBridgeTest   # makes FIFOs and mode-0500 folders, which Windows has not
     kit/services/UpdateCheckerTest     # drives a stand-in xdg-open placed on PATH
@@ -13,30 +15,21 @@ set (veltraneWindowsSkippedFiles
                                        # profile instead; scripts/test-windows.sh empties the Wine prefix's
 )
 
-# Tests skipped under Wine, by gtest name, each with what was seen. None of them is examined yet: the
-# first ones assert the Linux forms (text/uri-list, POSIX paths and folders, no host version resource),
-# the HTTP ones wait on JUCE's WinINet client talking to the loopback server under Wine.
+# Tests skipped under Wine (8.0, Debian), by gtest name, each with the Wine fault that stops it. Each fault
+# was reproduced under Wine by a small Windows program of its own (see the notes of the Windows issue).
 set (veltraneWineSkippedTests
-    "FileUriListTest.EncodesEveryByteOutsideTheUnreservedSet"                   # POSIX path in a file:// URI
-    "FileClipboardOnScreen.PublishesTheFileAsAnEncodedUriList"                  # Windows publishes CF_HDROP
-    "ClipboardExportFolderTest.*"                                               # fails on the folder's path
-    "MidiFileSaveControllerTest.WithoutADefaultFolderProposesDocumentsOrHome"   # Documents of the Wine profile
-    "MidiFileSaveControllerTest.AFailedReplacementKeepsTheFolderAsItWas"        # read-only folder not refused
-    "MidiSaveMessageTest.FailedWithoutAFileNamesNoPath"                         # message differs, not examined
-    "SettingsStoreTest.FileSitsInTheProductFolderUnderTheApplicationDataFolder" # %APPDATA%, not ~/.config
-    "SettingsStoreTest.LockNameIsThePathHashInHexadecimal"                      # the Windows path's hash
-    "SupportRequestClient.HostVersionIsCleanedLikeTheHostName"                  # Wine's test exe has a version
-    "SupportRequestClient.OneRequestAtATimeAndStoppedRequestsDeliverNothing"    # WinINet to loopback: 60 s wait
-    "TelemetryClientTest.NothingIsSentWithoutConsentOrWithAnUnsafeEndpoint"     # WinINet to loopback
-    "TelemetryClientTest.FiveSecondsOfPlayingTriggerOneImmediateSendPerDay"     # WinINet to loopback
-    "TelemetryClientTest.DestroyingTheClientDuringTheStartDelayOrAPostIsClean"  # WinINet to loopback
-    "ProcessorMcpBridge.AnInstanceIsReachableThroughItsFolderForItsWholeLife"   # expects data below HOME
-    "AutoAdvancePeerTest.*"                                                     # expects data below HOME
-    "SharedAutoAdvanceWiringTest.*"                                             # expects data below HOME
-    "PluginPeers.OffFollowerOffGivesBackTheSongFromBeforeFollowing"             # peer timing under Wine
-    "SyncPeers.AReaderNeverSeesATornLeaderFile"                                 # peer timing under Wine
-    "Coordinator.FollowerAppliesEachNewLeaderStateAndReusesThePayloadOnRenewals" # peer timing under Wine
-    "PluginPeers.ATakeOverTurnsTheOldLeadersParameterOff"                       # failed 1 of 2 runs under Wine
-    "TelemetryClientTest.ConsentIsStoredPerConsentVersionWithOneInstallId"      # failed 1 of 2 runs under Wine
-    "TelemetryClientTest.HeartbeatIsPostedOncePerDayAndHost"                    # failed 1 of 2 runs under Wine
+    # Wine's CreateSymbolicLinkW is a stub: it reports success and makes no link, so these tests cannot place
+    # the links whose refusal they check.
+    "ClipboardExportFolderTest.ALinkOrAnotherUsersFolderIsRefusedAndNothingIsWrittenThere"
+    "ClipboardExportFolderTest.CleanUpRemovesOnlyOurOwnFoldersOlderThanADay"
+    # Wine's WinINet: InternetCloseHandle from another thread does not abort that request's blocked
+    # HttpSendRequest/HttpEndRequest (Windows aborts it), so a cancelled post to a silent server keeps its
+    # thread until the server answers or closes.
+    "SupportRequestClient.OneRequestAtATimeAndStoppedRequestsDeliverNothing"
+    "TelemetryClientTest.DestroyingTheClientDuringTheStartDelayOrAPostIsClean"
+    # Wine's ReplaceFileW (behind juce::TemporaryFile::overwriteTargetFileWithTemporary) is not atomic: while
+    # it replaces a file, another process opening the path finds no file at all (9 opens in 10 during
+    # back-to-back replaces), where Windows and rename() on Linux always show the old or the new file.
+    "SyncPeers.AReaderNeverSeesATornLeaderFile"
+    "AutoAdvancePeerTest.BurstsNeverLeaveATornFile"
 )

@@ -2,11 +2,11 @@
 
 #include "kit/juce7/CheckedNumber.h"
 #include "kit/juce7/StrictUtf8.h"
+#include "kit/platform/SharedFileReader.h"
 #include "kit/services/ApplicationDataFolder.h"
 #include "sync/SyncFileFormat.h"
 
 #include <cstring>
-#include <filesystem>
 
 namespace InstanceSync
 {
@@ -48,15 +48,12 @@ namespace
 //==============================================================================
 FileStamp FileStamp::of (const juce::File& file)
 {
-    std::error_code timeError, sizeError;
-    const std::filesystem::path path (file.getFullPathName().toStdString());
-    const auto modified = std::filesystem::last_write_time (path, timeError);
-    const auto size = std::filesystem::file_size (path, sizeError);
+    FileStamp stamp;
 
-    if (timeError || sizeError)
+    if (! tavrin::sharedFileStamp (file, stamp.modifiedTicks, stamp.sizeBytes))
         return {};
 
-    return { (juce::int64) modified.time_since_epoch().count(), (juce::int64) size };
+    return stamp;
 }
 
 InstanceSyncCoordinator::Config makeCoordinatorConfig()

@@ -3,9 +3,8 @@
 #include "kit/juce7/CompactJson.h"
 #include "kit/juce7/StrictJson.h"
 #include "kit/juce7/StrictUtf8.h"
+#include "kit/platform/SharedFileReader.h"
 #include "kit/services/AtomicTextFile.h"
-
-#include <fstream>
 
 namespace InstanceSync
 {
@@ -43,9 +42,14 @@ juce::int64 SyncFileFormat::nextStamp (juce::int64 now, juce::int64 previous) no
 
 juce::String SyncFileFormat::readWholeFile (const juce::File& file, juce::int64 maxBytes)
 {
-    std::ifstream in (file.getFullPathName().toStdString(), std::ios::binary);
+    const auto opened = tavrin::openSharedForReading (file);
 
-    if (! in.is_open() || ! in.seekg (0, std::ios::end))
+    if (opened == nullptr)
+        return {};
+
+    auto& in = *opened;
+
+    if (! in.seekg (0, std::ios::end))
         return {};
 
     const auto size = (juce::int64) in.tellg();
@@ -65,9 +69,14 @@ juce::String SyncFileFormat::readWholeFile (const juce::File& file, juce::int64 
 
 bool SyncFileFormat::readHeadAndLastByte (const juce::File& file, int maxBytes, juce::MemoryBlock& head, char& lastByte)
 {
-    std::ifstream in (file.getFullPathName().toStdString(), std::ios::binary);
+    const auto opened = tavrin::openSharedForReading (file);
 
-    if (! in.is_open() || ! in.seekg (0, std::ios::end))
+    if (opened == nullptr)
+        return false;
+
+    auto& in = *opened;
+
+    if (! in.seekg (0, std::ios::end))
         return false;
 
     const auto size = (juce::int64) in.tellg();

@@ -2,12 +2,13 @@
 
 #include "ProcessorTestSupport.h"
 #include "kit/services/ApplicationDataFolder.h"
+#include "support/TestPlatform.h"
 
 using namespace ProcessorTestSupport;
 
 namespace
 {
-    /** Points HOME at a fresh folder for one test, so the processor's shared file is the test's own. */
+    /** Gives one test user folders of its own, so the processor's shared file is the test's own. */
     class SharedAutoAdvanceWiringTest : public ::testing::Test
     {
     protected:
@@ -16,15 +17,13 @@ namespace
             home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                        .getChildFile ("auto-advance-wiring-" + juce::Uuid().toString());
             ASSERT_TRUE (home.createDirectory().wasOk());
-            const auto* old = std::getenv ("HOME");
-            oldHome = old != nullptr ? old : "";
-            ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-            file = home.getChildFile (".config/TAVRIN/Shared/auto-advance.json");
+            userHome = std::make_unique<ScopedUserHome> (home);
+            file = userHome->applicationData().getChildFile ("TAVRIN/Shared/auto-advance.json");
         }
 
         void TearDown() override
         {
-            ::setenv ("HOME", oldHome.c_str(), 1);
+            userHome.reset();
             home.deleteRecursively();
         }
 
@@ -61,7 +60,7 @@ namespace
         }
 
         juce::File home, file;
-        std::string oldHome;
+        std::unique_ptr<ScopedUserHome> userHome;
         juce::int64 lastStamp = juce::Time::currentTimeMillis();
         int editorRefreshes = 0;
     };

@@ -6,6 +6,7 @@
 
 #include "kit/services/AtomicTextFile.h"
 #include "sync/SharedAutoAdvance.h"
+#include "support/TestPlatform.h"
 
 // Instances in separate processes share one auto-advance file; the test also writes messages itself,
 // as another of the maker's products would.
@@ -176,11 +177,8 @@ namespace
                        .getChildFile ("auto-advance-peers-" + juce::Uuid().toString()); // unique across parallel test processes
             ASSERT_TRUE (root.getChildFile ("home").createDirectory().wasOk());
 
-            // Peers inherit the sandboxed home, so nothing touches the real user's folders.
-            const auto* home = std::getenv ("HOME");
-            oldHome = home != nullptr ? home : "";
-            hadHome = home != nullptr;
-            ::setenv ("HOME", root.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
+            // Peers see the sandboxed home too, so nothing touches the real user's folders.
+            userHome = std::make_unique<ScopedUserHome> (root.getChildFile ("home"));
 
             file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                        .getChildFile ("TAVRIN").getChildFile ("Shared").getChildFile ("auto-advance.json");
@@ -190,11 +188,7 @@ namespace
 
         void TearDown() override
         {
-            if (hadHome)
-                ::setenv ("HOME", oldHome.c_str(), 1);
-            else
-                ::unsetenv ("HOME");
-
+            userHome.reset();
             root.deleteRecursively();
         }
 
@@ -233,8 +227,7 @@ namespace
         }
 
         juce::File root, file;
-        std::string oldHome;
-        bool hadHome = false;
+        std::unique_ptr<ScopedUserHome> userHome;
         const juce::String foreignSource = juce::Uuid().toString();
         juce::int64 lastForeignStamp = 0;
     };

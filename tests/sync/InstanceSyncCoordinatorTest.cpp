@@ -4,6 +4,7 @@
 #include "sync/InstanceSyncCoordinator.h"
 #include "sync/SyncFileFormat.h"
 #include "SyncTestSupport.h"
+#include "support/TestPlatform.h"
 
 #include <filesystem>
 
@@ -266,16 +267,15 @@ TEST_F (Coordinator, RenewalJudgesTheLeaseFromTheFileNotFromItsStamp)
 {
     auto a = makePeer ("a:1"), b = makePeer ("b:1");
     ASSERT_TRUE ((*a)->setMode (1));
-    const std::filesystem::path path (leaderFile.getFullPathName().toStdString());
-    const auto stamp = std::filesystem::last_write_time (path);
-    const auto size = leaderFile.getSize();
+    const auto stamp = FileStamp::of (leaderFile);
+    ASSERT_NE (stamp, FileStamp());
 
     // Another leader of the same key length rewrites the file with the same size and modification time.
     b->next = a->next;
     ASSERT_TRUE ((*b)->takeOverLeadership());
-    ASSERT_EQ (leaderFile.getSize(), size);
-    std::filesystem::last_write_time (path, stamp);
-    ASSERT_EQ (FileStamp::of (leaderFile), FileStamp ({ (juce::int64) stamp.time_since_epoch().count(), size }));
+    ASSERT_EQ (leaderFile.getSize(), stamp.sizeBytes);
+    ASSERT_TRUE (setModificationTicks (leaderFile, stamp.modifiedTicks));
+    ASSERT_EQ (FileStamp::of (leaderFile), stamp);
 
     a->coordinator->timerCallback();
     EXPECT_EQ ((*a)->mode(), Mode::Off);

@@ -67,6 +67,12 @@ namespace
                 lastSummary = text;
                 print ("state", { { "state", summary() } });
             }
+
+            if (offOnceSongIs.isNotEmpty() && summary()["sections"].toString() == offOnceSongIs)
+            {
+                offOnceSongIs = {};
+                run ("off");
+            }
         }
 
         void run (const juce::String& action)
@@ -103,6 +109,12 @@ namespace
 
                 processor->replaceAllSections (sections, 0);
             }
+            else if (name == "offOnceSongIs")
+            {
+                // Off at the first tick whose song is this one ("name=progression|..."), e.g. once a
+                // follower took the leader's song, however long that took.
+                offOnceSongIs = argument;
+            }
             else if (name == "select")
             {
                 processor->selectSection (argument.getIntValue());
@@ -116,7 +128,7 @@ namespace
         }
 
         std::unique_ptr<VeltraneProcessor> processor = std::make_unique<VeltraneProcessor>();
-        juce::String lastSummary;
+        juce::String lastSummary, offOnceSongIs;
         bool finished = false;
     };
 }

@@ -2,6 +2,7 @@
 
 #include "PeerProcess.h"
 #include "SyncTestSupport.h"
+#include "support/TestPlatform.h"
 
 namespace
 {
@@ -11,11 +12,13 @@ namespace
     }
 }
 
-/** Real plug-in instances in separate processes, sharing one sandboxed HOME. */
+/** Real plug-in instances in separate processes, sharing one sandboxed home (on Windows the peers find
+    it through the user folders this test points at it, not through HOME). */
 class PluginPeers : public ::testing::Test
 {
 protected:
     SyncTest::TempFolder home;
+    ScopedUserHome userHome { home.get() };
 
     std::unique_ptr<PeerProcess> start (const juce::String& script)
     {
@@ -55,7 +58,8 @@ TEST_F (PluginPeers, OffFollowerOffGivesBackTheSongFromBeforeFollowing)
     const auto led = leader->waitFor ("state", [] (const juce::var& e) { return stateOf (e)["sections"].toString() == "A=C G|B=Am F"; });
     ASSERT_TRUE (led.isObject());
 
-    auto follower = start ("0:sections:X=E B|Y=A E;500:follower;3000:off");
+    // Off once it follows the leader's song: on a loaded machine that may take longer than any fixed time.
+    auto follower = start ("0:sections:X=E B|Y=A E;500:follower;500:offOnceSongIs:A=C G|B=Am F");
     const auto own = follower->waitFor ("state", [] (const juce::var& e) { return stateOf (e)["sections"].toString() == "X=E B|Y=A E"; });
     ASSERT_TRUE (own.isObject());
 

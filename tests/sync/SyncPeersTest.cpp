@@ -2,10 +2,10 @@
 
 #include "sync/InstanceSyncCoordinator.h"
 #include "sync/SharedStatePublisher.h"
+#include "kit/platform/SharedFileReader.h"
 #include "PeerProcess.h"
 #include "SyncTestSupport.h"
 
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -16,9 +16,15 @@ namespace
     // Not juce::File::loadFileAsString: it sizes the read by the path and can cut a replaced file short.
     juce::String readThroughOneHandle (const juce::File& file)
     {
-        std::ifstream in (file.getFullPathName().toStdString(), std::ios::binary);
+        // Opened as the product's readers open shared files: on Windows a plain open would be refused
+        // while the writer's ReplaceFileW holds the file, which is no torn read.
+        const auto in = tavrin::openSharedForReading (file);
+
+        if (in == nullptr)
+            return {};
+
         std::stringstream text;
-        text << in.rdbuf();
+        text << in->rdbuf();
         return juce::String::fromUTF8 (text.str().data(), (int) text.str().size());
     }
 

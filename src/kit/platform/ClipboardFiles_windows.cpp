@@ -78,7 +78,8 @@ juce::String ClipboardFiles::formatName()
 juce::String ClipboardFiles::publish (const juce::File& file, juce::Component* owner)
 {
     const auto path = file.getFullPathName();
-    const auto pathBytes = (path.length() + 1) * sizeof (wchar_t);
+    // In UTF-16 units, not characters: a character outside the basic plane takes two.
+    const auto pathBytes = juce::CharPointer_UTF16::getBytesRequiredFor (path.getCharPointer()) + sizeof (wchar_t);
 
     // DROPFILES, then the wide path list ended by an empty path.
     GlobalBlock drop (sizeof (DROPFILES) + pathBytes + sizeof (wchar_t));

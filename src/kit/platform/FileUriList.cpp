@@ -48,7 +48,21 @@ namespace
 juce::String FileUriList::toUri (const juce::File& file)
 {
     juce::String uri ("file://");
-    const auto* bytes = file.getFullPathName().toRawUTF8();
+    auto path = file.getFullPathName();
+
+    // A Windows path is written with forward slashes and a slash before the drive: file:///C:/a/b.
+    if (juce::File::getSeparatorChar() != '/')
+    {
+        path = path.replaceCharacter (juce::File::getSeparatorChar(), '/');
+
+        if (path.length() >= 2 && path[1] == ':')
+        {
+            uri << "/" << path.substring (0, 2);
+            path = path.substring (2);
+        }
+    }
+
+    const auto* bytes = path.toRawUTF8();
 
     for (size_t i = 0; bytes[i] != 0; ++i)
     {
@@ -97,6 +111,10 @@ juce::Array<juce::File> FileUriList::fromText (const juce::String& text)
 
         if (! rest.startsWithChar ('/') || ! decodePath (rest, path) || path.isEmpty())
             return {};
+
+        // On Windows "/C:/a/b" names C:\a\b; on Linux it stays a path below a folder named "C:".
+        if (juce::File::getSeparatorChar() != '/' && path.length() >= 3 && path[2] == ':')
+            path = path.substring (1);
 
         files.add (juce::File (path));
     }

@@ -7,7 +7,8 @@ namespace tavrin
 
 /** Local files as "file://" URIs in the text/uri-list form that Linux desktops exchange for
     drags and pastes: every byte outside the unreserved characters and "/" is percent-encoded,
-    so spaces, "#", "%" and non-ASCII names survive. Any thread; no state. */
+    so spaces, "#", "%" and non-ASCII names survive. A Windows path is written as file:///C:/a/b.
+    Any thread; no state. */
 struct FileUriList
 {
     /** "file://" followed by the encoded absolute path. */

@@ -73,7 +73,7 @@ bool SafeFiles::makeWritableByOwner (const juce::File& file)
 
 bool SafeFiles::makeOwnerOnlyFolder (const juce::File& folder)
 {
-    // A folder under the user's local application data is closed to other accounts by the ACL it
+    // A folder in the user's temporary folder is closed to other accounts by the ACL it
     // inherits there; what is checked here is that the name is a real folder, not a junction or
     // symbolic link someone placed where ours belongs.
     const auto path = folder.getFullPathName();

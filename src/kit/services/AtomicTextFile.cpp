@@ -1,6 +1,7 @@
 #include "kit/services/AtomicTextFile.h"
 
 #include "kit/juce7/StrictUtf8.h"
+#include "kit/platform/SharedFileReader.h"
 
 namespace tavrin
 {
@@ -29,7 +30,9 @@ juce::Result writeBytesAtomically (const juce::File& target, const void* data, s
             return juce::Result::fail ("Incomplete file write.");
     }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    // Never onto a folder: rename() refuses that on Linux, but Wine's ReplaceFileW (Windows plug-ins
+    // run under Wine on Linux too) replaces a folder with everything in it.
+    if (target.isDirectory() || ! temporary.overwriteTargetFileWithTemporary())
         return juce::Result::fail ("Could not replace the destination file. Check folder permissions.");
 
     return juce::Result::ok();
@@ -46,19 +49,20 @@ juce::String readTextCapped (const juce::File& file, juce::int64 maxBytes)
     if (! file.existsAsFile())
         return {};
 
-    juce::FileInputStream in (file);
+    // Opened so that another process's replace neither fails nor waits on this reader (Windows).
+    const auto in = openSharedForReading (file);
 
-    if (! in.openedOk())
+    if (in == nullptr)
         return {};
 
-    // Not readIntoMemoryBlock: JUCE's streams stop at the size the path reports, and the path may
-    // already name a shorter file that another writer moved into place after this one was opened.
+    // Read to the end of what was opened: the path may already name a shorter file that another
+    // writer moved into place after this one was opened.
     juce::MemoryOutputStream data;
     char buffer[4096];
 
     for (;;)
     {
-        const auto numRead = in.read (buffer, (int) sizeof (buffer));
+        const auto numRead = (int) in->read (buffer, (std::streamsize) sizeof (buffer)).gcount();
 
         if (numRead <= 0)
             break;

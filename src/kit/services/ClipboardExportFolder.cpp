@@ -9,9 +9,10 @@ namespace tavrin
 juce::File userCacheFolder()
 {
    #if JUCE_WINDOWS
-    return juce::File::getSpecialLocation (juce::File::windowsLocalAppData);
-   #endif
-
+    // The user's own temporary folder (inside the profile, closed to other accounts), which the
+    // system's disk clean-up also empties.
+    return juce::File::getSpecialLocation (juce::File::tempDirectory);
+   #else
     const auto configured = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
 
     // A relative XDG_CACHE_HOME is to be ignored, as every desktop program does.
@@ -19,6 +20,7 @@ juce::File userCacheFolder()
         return juce::File (configured);
 
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache");
+   #endif
 }
 
 juce::File makeClipboardExportFolder (const juce::String& label)

@@ -16,7 +16,7 @@ namespace tavrin
 juce::File makeClipboardExportFolder (const juce::String& label);
 
 /** The user's cache folder: $XDG_CACHE_HOME when it is an absolute path, else ~/.cache (on Windows the
-    user's local application data). Any thread. */
+    user's temporary folder, which is the user's own there). Any thread. */
 juce::File userCacheFolder();
 
 } // namespace tavrin

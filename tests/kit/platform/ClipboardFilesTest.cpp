@@ -2,36 +2,9 @@
 #include "kit/platform/FileUriList.h"
 #include "kit/platform/X11FileSelection.h"
 #include "support/WaitUntil.h"
+#include "support/Xclip.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-    /** What a second X client reads from the clipboard in one form; false when it did not finish. */
-    bool xclipReads (const char* target, juce::String& output)
-    {
-        juce::ChildProcess xclip;
-
-        if (! xclip.start (juce::StringArray { "xclip", "-o", "-selection", "clipboard", "-t", target }))
-            return false;
-
-        // Only a hang is caught here: the owner answers at once.
-        if (! xclip.waitForProcessToFinish (20000))
-        {
-            xclip.kill();
-            return false;
-        }
-
-        output = xclip.readAllProcessOutput();
-        return xclip.getExitCode() == 0;
-    }
-
-    bool hasXclip()
-    {
-        juce::ChildProcess which;
-        return which.start (juce::StringArray { "sh", "-c", "command -v xclip" }) && which.readAllProcessOutput().isNotEmpty();
-    }
-}
 
 TEST (ClipboardFilesOnScreen, AnotherXClientReadsTheFileList)
 {

@@ -2,13 +2,11 @@
 #include "kit/services/ClipboardExportFolder.h"
 
 #include "FileServicesTestSupport.h"
+#include "support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -19,7 +17,7 @@ class ClipboardExportFolderTest : public testing::Test
 {
 protected:
     ScopedTempFolder temp;
-    ScopedEnvironmentVariable cacheHome { "XDG_CACHE_HOME", temp.get().getFullPathName().toRawUTF8() };
+    ScopedUserCacheFolder cache { temp.get() };
 
     juce::File exportsRoot() const { return temp.get().getChildFile ("Tavrin MIDI Exports"); }
 };
@@ -70,31 +68,26 @@ TEST_F (ClipboardExportFolderTest, GivesTheEmptyFileWhenTheFolderCannotBeMade)
     EXPECT_TRUE (exportsRoot().existsAsFile());
 }
 
-int permissionsOf (const juce::File& f)
-{
-    struct stat info {};
-    return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 07777) : -1;
-}
-
 TEST_F (ClipboardExportFolderTest, FoldersLiveInTheUsersCacheClosedToOthers)
 {
     const auto folder = makeClipboardExportFolder ("Veltrane");
     ASSERT_TRUE (folder.isDirectory());
 
     for (const auto& f : { exportsRoot(), exportsRoot().getChildFile ("Veltrane"), folder })
-        EXPECT_EQ (permissionsOf (f), 0700) << f.getFullPathName();
+        EXPECT_TRUE (isClosedToOthers (f)) << f.getFullPathName();
 
-    // An own folder left open by an older version is closed, not refused.
-    ASSERT_EQ (::chmod (exportsRoot().getFullPathName().toRawUTF8(), 0777), 0);
-    EXPECT_TRUE (makeClipboardExportFolder ("Veltrane").isDirectory());
-    EXPECT_EQ (permissionsOf (exportsRoot()), 0700);
+    // An own folder left open by an older version is closed, not refused (Linux: Windows has no such mode).
+    if (openToEveryone (exportsRoot()))
+    {
+        EXPECT_TRUE (makeClipboardExportFolder ("Veltrane").isDirectory());
+        EXPECT_TRUE (isClosedToOthers (exportsRoot()));
+    }
 
-    // Without XDG_CACHE_HOME (or with a relative one) the folder is ~/.cache.
+    // Without XDG_CACHE_HOME (or with a relative one) the folder is ~/.cache (Windows reads no such variable).
     for (const char* value : { (const char*) nullptr, "relative/cache" })
     {
         ScopedEnvironmentVariable unset { "XDG_CACHE_HOME", value };
-        EXPECT_EQ (tavrin::userCacheFolder(),
-                   juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache"));
+        EXPECT_EQ (tavrin::userCacheFolder(), cache.withoutXdgCacheHome());
     }
 }
 
@@ -103,7 +96,7 @@ TEST_F (ClipboardExportFolderTest, ALinkOrAnotherUsersFolderIsRefusedAndNothingI
     // Someone else's folder that the exports folder links to.
     const auto elsewhere = temp.get().getChildFile ("elsewhere");
     ASSERT_TRUE (elsewhere.createDirectory().wasOk());
-    ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), exportsRoot().getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (makeSymbolicLink (elsewhere, exportsRoot()));
 
     EXPECT_EQ (makeClipboardExportFolder ("Veltrane"), juce::File());
     EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
@@ -112,7 +105,7 @@ TEST_F (ClipboardExportFolderTest, ALinkOrAnotherUsersFolderIsRefusedAndNothingI
     // A folder owned by another user (only root can make one here).
     ASSERT_TRUE (exportsRoot().createDirectory().wasOk());
 
-    if (::geteuid() != 0 || ::chown (exportsRoot().getFullPathName().toRawUTF8(), 65534, 65534) != 0)
+    if (! giveToAnotherUser (exportsRoot()))
         GTEST_SKIP() << "cannot give a folder to another user here";
 
     EXPECT_EQ (makeClipboardExportFolder ("Veltrane"), juce::File());
@@ -146,11 +139,11 @@ TEST_F (ClipboardExportFolderTest, CleanUpRemovesOnlyOurOwnFoldersOlderThanADay)
 
     // An old id folder holding a link to a file outside: the link goes with it, the file stays.
     const auto linkInside = exportsRoot().getChildFile ("Veltrane/" + oldId + "/link.mid");
-    ASSERT_TRUE (outsideFile.createSymbolicLink (linkInside, true));
+    ASSERT_TRUE (makeSymbolicLink (outsideFile, linkInside));
 
     // Links where a label or an id belongs lead outside and are never followed.
-    ASSERT_TRUE (outside.getChildFile ("Linked").createSymbolicLink (exportsRoot().getChildFile ("Linked"), true));
-    ASSERT_TRUE (outsideOld.createSymbolicLink (exportsRoot().getChildFile ("Veltrane/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"), true));
+    ASSERT_TRUE (makeSymbolicLink (outside.getChildFile ("Linked"), exportsRoot().getChildFile ("Linked")));
+    ASSERT_TRUE (makeSymbolicLink (outsideOld, exportsRoot().getChildFile ("Veltrane/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")));
 
     // A file named like an id is not a folder of ours.
     exportsRoot().getChildFile ("Veltrane/bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb").replaceWithText ("x");
@@ -174,7 +167,7 @@ TEST_F (ClipboardExportFolderTest, CleanUpRemovesOnlyOurOwnFoldersOlderThanADay)
 
     // A root that is itself a link is left alone, whatever it leads to.
     const auto linkedRoot = temp.get().getChildFile ("Linked Exports");
-    ASSERT_TRUE (outside.createSymbolicLink (linkedRoot, true));
+    ASSERT_TRUE (makeSymbolicLink (outside, linkedRoot));
     EXPECT_EQ (tavrin::removeOldClipboardExports (linkedRoot, now), 0);
     EXPECT_TRUE (outsideOld.isDirectory());
 }

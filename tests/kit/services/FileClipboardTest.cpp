@@ -4,9 +4,9 @@
 #include "kit/platform/FileUriList.h"
 
 #include "FileServicesTestSupport.h"
+#include "support/ClipboardForms.h"
+#include "support/TestPlatform.h"
 #include "support/WaitUntil.h"
-
-#include "kit/platform/X11FileSelection.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ TEST (FileClipboardOnScreen, MissingOrEmptyFilesAreRefusedBeforeTheClipboard)
     }
 }
 
-TEST (FileClipboardOnScreen, PublishesTheFileAsAnEncodedUriList)
+TEST (FileClipboardOnScreen, PublishesTheFileAsTheSystemsFileList)
 {
     if (! displayAvailable())
         GTEST_SKIP() << "needs a display for the clipboard";
@@ -78,7 +78,7 @@ TEST (FileClipboardOnScreen, PublishesTheFileAsAnEncodedUriList)
     ScopedTempFolder temp;
     // A space, a percent sign and a character outside the basic plane (G clef, U+1D11E).
     const auto file = temp.write (juce::String ("Tavrin MIDI Exports/Bass 100%") + juce::String::charToString ((juce::juce_wchar) 0x1D11E) + ".mid", "MThd");
-    const auto expectedUri = "file://" + temp.get().getFullPathName() + "/Tavrin%20MIDI%20Exports/Bass%20100%25%F0%9D%84%9E.mid";
+    const auto expectedUri = "file://" + fileUriPath (temp.get()) + "/Tavrin%20MIDI%20Exports/Bass%20100%25%F0%9D%84%9E.mid";
 
     juce::Component offDesktop;
     juce::Component* const owners[] { nullptr, &offDesktop };
@@ -90,13 +90,33 @@ TEST (FileClipboardOnScreen, PublishesTheFileAsAnEncodedUriList)
         const auto result = copyAndWait (file, owner);
 
         EXPECT_TRUE (result.ok) << result.message;
-        EXPECT_EQ (result.method, tavrin::ClipboardFiles::formatName());
+        EXPECT_EQ (result.method, clipboardFileListForm);
         EXPECT_EQ (result.message, juce::String());
-        EXPECT_EQ (log.lines, juce::StringArray ("MIDI file clipboard [text/uri-list]: file published"));
+        EXPECT_EQ (log.lines, juce::StringArray ("MIDI file clipboard [" + juce::String (clipboardFileListForm) + "]: file published"));
         EXPECT_EQ (tavrin::ClipboardFiles::read(), juce::Array<juce::File> (file));
-        EXPECT_TRUE (tavrin::X11FileSelection::getInstance().ownsSelection());
+        EXPECT_TRUE (clipboardOffersThePublishedFileList());
         EXPECT_EQ (tavrin::FileUriList::toText ({ file }), expectedUri);
     }
+}
+
+TEST (FileClipboardOnScreen, ASecondProcessPastesTheCopiedFile)
+{
+    if (! displayAvailable())
+        GTEST_SKIP() << "needs a display for the clipboard";
+
+    ScopedTempFolder temp;
+    // A space, "%", "#" and a character outside the basic plane survive the platform's list form.
+    const auto file = temp.write ("Body 100% #1 " + juce::String::charToString ((juce::juce_wchar) 0x1D11E) + ".mid", "MThd");
+    const auto result = copyAndWait (file);
+    ASSERT_TRUE (result.ok) << result.message;
+
+    const auto read = readFileListInAnotherProcess();
+
+    if (! read.available)
+        GTEST_SKIP() << "needs xclip (scripts/install-deps.sh installs it)";
+
+    EXPECT_EQ (read.paths, juce::StringArray (file.getFullPathName()));
+    EXPECT_EQ (read.effect, "copy");
 }
 
 TEST (FileClipboardMessages, ForSuccessAndFailure)
@@ -134,9 +154,11 @@ TEST (FileUriListTest, ReadsLocalFileListsAndRefusesOtherText)
 
 TEST (FileUriListTest, EncodesEveryByteOutsideTheUnreservedSet)
 {
-    const auto files = juce::Array<juce::File> (juce::File ("/a b/#1~x_y-z.mid"), juce::File (juce::String::fromUTF8 ("/caf\xc3\xa9")));
+    const auto files = juce::Array<juce::File> (juce::File (absolutePath ("/a b/#1~x_y-z.mid")),
+                                                juce::File (absolutePath (juce::String::fromUTF8 ("/caf\xc3\xa9"))));
 
-    EXPECT_EQ (tavrin::FileUriList::toText (files), "file:///a%20b/%231~x_y-z.mid\r\nfile:///caf%C3%A9");
+    EXPECT_EQ (tavrin::FileUriList::toText (files),
+               "file://" + fileUriRoot() + "/a%20b/%231~x_y-z.mid\r\nfile://" + fileUriRoot() + "/caf%C3%A9");
     EXPECT_EQ (tavrin::FileUriList::fromText (tavrin::FileUriList::toText (files)), files);
 }
 

@@ -1,55 +1,47 @@
 #pragma once
 
+#include "support/TestPlatform.h"
 #include "support/WaitUntil.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
-/** A fresh temporary folder that also serves as HOME while the object lives, so JUCE's user folders
-    (~/.config on Linux) point into it and the real user's files are never touched. */
+/** A fresh temporary folder whose child "home" serves as the user's home while the object lives, so
+    JUCE's user folders (~/.config on Linux, the profile's AppData on Windows: support/TestPlatform.h)
+    point into it and the real user's files are never touched. */
 class ScopedTempHome
 {
 public:
-    ScopedTempHome()
-        : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getChildFile ("kit-services-" + juce::Uuid().toString()))
-    {
-        root.getChildFile ("home").createDirectory();
-
-        if (const auto* home = std::getenv ("HOME"))
-        {
-            oldHome = home;
-            hadHome = true;
-        }
-
-        ::setenv ("HOME", getHome().getFullPathName().toRawUTF8(), 1);
-    }
+    ScopedTempHome() = default;
 
     ~ScopedTempHome()
     {
-        if (hadHome)
-            ::setenv ("HOME", oldHome.c_str(), 1);
-        else
-            ::unsetenv ("HOME");
-
+        userHome.reset();
         root.deleteRecursively();
     }
 
-    /** The temporary root; HOME is its child "home". */
+    /** The temporary root; the home is its child "home". */
     const juce::File& getRoot() const noexcept { return root; }
 
     juce::File getHome() const { return root.getChildFile ("home"); }
 
-    /** JUCE's application-data folder under the sandboxed HOME. */
+    /** JUCE's application-data folder under the sandboxed home. */
     static juce::File appData() { return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory); }
 
 private:
-    juce::File root;
-    std::string oldHome;
-    bool hadHome = false;
+    static juce::File made (const juce::File& folder)
+    {
+        folder.getChildFile ("home").createDirectory();
+        return folder;
+    }
+
+    juce::File root = made (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getChildFile ("kit-services-" + juce::Uuid().toString()));
+    std::unique_ptr<ScopedUserHome> userHome = std::make_unique<ScopedUserHome> (getHome());
 
     JUCE_DECLARE_NON_COPYABLE (ScopedTempHome)
 };

@@ -2,6 +2,7 @@
 
 #include "FileServicesTestSupport.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -152,14 +153,14 @@ TEST_F (MidiFileSaveControllerTest, WithoutADefaultFolderProposesDocumentsOrHome
 {
     const auto home = temp.get().getChildFile ("home");
     home.createDirectory();
-    ScopedEnvironmentVariable sandbox ("HOME", home.getFullPathName().toRawUTF8());
+    ScopedUserHome sandbox (home);
     dialogs.folder = juce::File();
     MidiFileSaveController controller (dialogs.make());
 
     save (controller, "MThd", "???");
-    EXPECT_EQ (dialogs.choices.back().proposed, home.getChildFile ("Export.mid"));
+    EXPECT_EQ (dialogs.choices.back().proposed, sandbox.homeFolder().getChildFile ("Export.mid"));
 
-    home.getChildFile ("Documents").createDirectory();
+    sandbox.documents().createDirectory();
     save (controller, "MThd", "???");
     EXPECT_EQ (dialogs.choices.back().proposed, home.getChildFile ("Documents/Export.mid"));
 }
@@ -394,9 +395,10 @@ TEST_F (MidiFileSaveControllerTest, AStyledChooserGetsTheStyleWithATitle)
 
 TEST (MidiSaveMessageTest, FailedWithoutAFileNamesNoPath)
 {
-    EXPECT_EQ (tavrin::midiSaveMessage ({ SaveResult::Failed, juce::File ("/x/a.mid"), "Incomplete file write." }, "Body"),
-               "Could not save Body MIDI to /x/a.mid. Incomplete file write.");
-    EXPECT_EQ (tavrin::midiSaveMessage ({ SaveResult::Cancelled, juce::File ("/x/a.mid"), {} }, "Body"), juce::String());
+    const juce::File file (absolutePath ("/x/a.mid"));
+    EXPECT_EQ (tavrin::midiSaveMessage ({ SaveResult::Failed, file, "Incomplete file write." }, "Body"),
+               "Could not save Body MIDI to " + absolutePath ("/x/a.mid") + ". Incomplete file write.");
+    EXPECT_EQ (tavrin::midiSaveMessage ({ SaveResult::Cancelled, file, {} }, "Body"), juce::String());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "kit/services/SettingsStore.h"
 #include "kit/services/KitTestSupport.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +67,9 @@ TEST_F (SettingsStoreTest, FileSitsInTheProductFolderUnderTheApplicationDataFold
 
 TEST_F (SettingsStoreTest, LockNameIsThePathHashInHexadecimal)
 {
-    // "/a": 47 * 101 + 97 = 4844 = 0x12ec
-    EXPECT_EQ (tavrin::SettingsStore::lockNameFor (juce::File ("/a")), "tavrin-settings-12ec");
+    // "/a": 47 * 101 + 97 = 4844 = 0x12ec; the product hashes the platform's spelling of the path.
+    EXPECT_EQ (lockNameByHand ("/a"), "tavrin-settings-12ec");
+    EXPECT_EQ (tavrin::SettingsStore::lockNameFor (juce::File (absolutePath ("/a"))), lockNameByHand (absolutePath ("/a")));
 
     // A long path wraps the hash past 64 bits; the text is the unsigned value without leading zeros.
     EXPECT_EQ (tavrin::SettingsStore::lockNameFor (file), lockNameByHand (file.getFullPathName()));

@@ -2,6 +2,7 @@
 #include "kit/services/SupportRequestClient.h"
 #include "support/ElapsedTime.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/TestProgramIdentity.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +191,7 @@ TEST (SupportRequestClient, HostVersionIsCleanedLikeTheHostName)
     for (const auto& c : cases)
         EXPECT_EQ (SupportRequestClient::cleanVersionText (c.raw), juce::String (c.expected)) << c.raw;
 
-    // Linux executables carry no version resource.
-    EXPECT_EQ (SupportRequestClient::hostVersionString(), "");
-    EXPECT_EQ (SupportRequestClient::getPlatformName(), "linux");
+    // The host is this test program: Linux executables carry no version resource, the Windows one does.
+    EXPECT_EQ (SupportRequestClient::hostVersionString(), TestProgramIdentity::version);
+    EXPECT_EQ (SupportRequestClient::getPlatformName(), TestProgramIdentity::platform);
 }
