@@ -28,8 +28,16 @@ set (veltraneWineSkippedTests
     "SupportRequestClient.OneRequestAtATimeAndStoppedRequestsDeliverNothing"
     "TelemetryClientTest.DestroyingTheClientDuringTheStartDelayOrAPostIsClean"
     # Wine's ReplaceFileW (behind juce::TemporaryFile::overwriteTargetFileWithTemporary) is not atomic: while
-    # it replaces a file, another process opening the path finds no file at all (9 opens in 10 during
+    # it replaces a file, a reader opening the path finds no file at all (9 opens in 10 during
     # back-to-back replaces), where Windows and rename() on Linux always show the old or the new file.
     "SyncPeers.AReaderNeverSeesATornLeaderFile"
     "AutoAdvancePeerTest.BurstsNeverLeaveATornFile"
 )
+
+# Not listed, because they run their other cases first: these skip themselves under Wine where they need a
+# folder that refuses new files. Wine stores a folder's access list but enforces none of its deny entries
+# (support/ReadOnlyFolder_windows.cpp sets one), and a folder's read-only attribute refuses nothing on Windows:
+#   MidiExportTest.FailuresReturnAnEmptyPathAndWriteNothing
+#   MidiFileSaveControllerTest.AReadOnlyFolderGivesTheStreamErrorAndKeepsTheOldFile
+#   SettingsStoreTest.LegacyFilesGoOnlyWithASuccessfulWrite
+#   SharedAutoAdvanceTest.FailedWriteKeepsThePreviousMessage

@@ -4,7 +4,7 @@
 
 /** Makes a folder refuse new files for the lifetime of this object, also for a privileged user:
     it removes the write bits, and where they are not enough (root) it sets the file system's
-    immutable flag (Linux; ReadOnlyFolder_<platform>.cpp). Tests that need a failing write check `isEffective()` and skip otherwise. */
+    immutable flag (Linux) or an access entry denying everyone new files (Windows; ReadOnlyFolder_<platform>.cpp). Tests that need a failing write check `isEffective()` and skip otherwise. */
 class ReadOnlyFolder
 {
 public:
