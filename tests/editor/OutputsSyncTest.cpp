@@ -206,7 +206,7 @@ TEST_F (OutputsOnScreen, ClipsThatCannotBeMadeOrReadSayWhy)
     EXPECT_EQ (status(), "Status: Could not prepare Bass MIDI clip for saving.");
 }
 
-TEST_F (OutputsOnScreen, AChipDraggedOutAndLetGoOverNothingEndsTheDragCleanly)
+TEST_F (OutputsOnScreen, AChipDragLetGoOverNothingEndsCleanlyAndARightDragStartsNone)
 {
     // A spot of the screen with no window on it.
     const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
@@ -247,7 +247,21 @@ TEST_F (OutputsOnScreen, AChipDraggedOutAndLetGoOverNothingEndsTheDragCleanly)
     }
 
     EXPECT_EQ (exportFolders().size(), folders + 2) << "one clip file for each drag";
-    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+
+    // A right-button drag starts none: the right press opens the clip menu instead.
+    auto& chip = *editor->bassChip;
+    const auto centre = chip.getLocalBounds().getCentre().toFloat();
+    const auto shown = status();
+    harness->press (centre, &chip, juce::ModifierKeys::rightButtonModifier);
+    ComponentHarness::pump (50);
+    harness->dragTo (centre.translated (0.0f, -30.0f), &chip);
+    EXPECT_TRUE (ComponentHarness::isPointerFree());
+    EXPECT_EQ (status(), shown);
+    EXPECT_EQ (exportFolders().size(), folders + 2) << "no clip file made";
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the clip menu did not open";
+    ComponentHarness::pump (20);
+    harness->release (centre.translated (0.0f, -30.0f), &chip);
+    harness->separateGestures();
 }
 
 TEST_F (OutputsOnScreen, HoveringAChipNamesItsClip)
