@@ -229,7 +229,7 @@ TEST_F (OutputsOnScreen, AChipDragLetGoOverNothingEndsCleanlyAndARightDragStarts
         const auto centre = chip.getLocalBounds().getCentre().toFloat();
 
         // The musician's pointer is where the window system finds it when the drag begins.
-        ComponentHarness::movePointerOnScreen (nowhere);
+        harness->movePointerOnScreen (nowhere);
         harness->press (centre, &chip);
         harness->dragTo (centre.translated (0.0f, -30.0f), &chip);
         ASSERT_EQ (status(), juce::String ("Status: ") + d.label + " MIDI drag started");

@@ -151,6 +151,8 @@ void ComponentHarness::exit()
 void ComponentHarness::releaseNativeDrag (juce::Point<int> screenPosition)
 {
     releaseLeftButtonAt (peer().getNativeHandle(), screenPosition.x, screenPosition.y);
+    settle();
+    waitUntil ([] { return ! juce::Desktop::getInstance().getMainMouseSource().isDragging(); }, 5000);
     heldButtons = heldButtons.withoutMouseButtons();
     lastPosition = shown.getLocalPoint (nullptr, screenPosition).toFloat();
     juce::ModifierKeys::currentModifiers = heldButtons;
@@ -159,6 +161,7 @@ void ComponentHarness::releaseNativeDrag (juce::Point<int> screenPosition)
 void ComponentHarness::movePointerOnScreen (juce::Point<int> screenPosition)
 {
     warpPointer (screenPosition.x, screenPosition.y);
+    settle();
 }
 
 bool ComponentHarness::isPointerFree()

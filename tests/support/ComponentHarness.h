@@ -49,9 +49,9 @@ public:
         release comes that way: JUCE then ends the drag and delivers the release as usual. */
     void releaseNativeDrag (juce::Point<int> screenPosition);
 
-    /** Moves the window system's own pointer, which a native drag asks for its drop target; the events
-        this harness sends never move it. */
-    static void movePointerOnScreen (juce::Point<int> screenPosition);
+    /** Moves the window system's own pointer, which a native drag asks for its drop target (the events this
+        harness sends never move it), and lets JUCE handle what the move told its window. */
+    void movePointerOnScreen (juce::Point<int> screenPosition);
 
     /** False while some program holds the pointer grabbed, as a running native drag does. */
     static bool isPointerFree();

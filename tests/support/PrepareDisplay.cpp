@@ -1,5 +1,4 @@
 #include "support/PrepareDisplay.h"
-#include "support/WaitUntil.h"
 
 // JUCE's X11 declarations, for its own display connection.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
@@ -77,33 +76,32 @@ void deliverPendingWindowEvents (void* nativeWindow)
     if (display == nullptr)
         return;
 
-    {
-        juce::XWindowSystemUtilities::ScopedXLock xLock;
-        XSync (display, False);
-
-        // XSync leaves the answers in Xlib's queue, where JUCE only looks when its socket wakes it:
-        // a message of our own to our own window wakes it to read them all.
-        if (XEventsQueued (display, QueuedAlready) == 0 || nativeWindow == nullptr)
-            return;
-
-        XEvent wake {};
-        wake.xclient.type = ClientMessage;
-        wake.xclient.window = (Window) (juce::pointer_sized_uint) nativeWindow;
-        wake.xclient.message_type = XInternAtom (display, "VELTRANE_TEST_WAKE", False);
-        wake.xclient.format = 32;
-        XSendEvent (display, wake.xclient.window, False, NoEventMask, &wake);
-        XFlush (display);
-    }
-
     const auto deadline = juce::Time::getMillisecondCounter() + 2000;
 
-    while (juce::Time::getMillisecondCounter() < deadline)
+    for (;;)
     {
         {
             juce::XWindowSystemUtilities::ScopedXLock xLock;
-            if (XEventsQueued (display, QueuedAlready) == 0)
+            XSync (display, False);
+
+            // XSync leaves the answers in Xlib's queue, where JUCE only looks when its socket wakes it:
+            // a message of our own to our own window wakes it to read them all. Any other reader of the
+            // socket (JUCE asking the server something) may take the wake into the queue unseen, so it is
+            // sent again until the queue is empty.
+            if (XEventsQueued (display, QueuedAlready) == 0 || nativeWindow == nullptr)
                 return;
+
+            XEvent wake {};
+            wake.xclient.type = ClientMessage;
+            wake.xclient.window = (Window) (juce::pointer_sized_uint) nativeWindow;
+            wake.xclient.message_type = XInternAtom (display, "VELTRANE_TEST_WAKE", False);
+            wake.xclient.format = 32;
+            XSendEvent (display, wake.xclient.window, False, NoEventMask, &wake);
+            XFlush (display);
         }
+
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return;
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
@@ -145,8 +143,6 @@ void releaseLeftButtonAt (void* nativeWindow, int screenX, int screenY)
 
     XSync (display, False);
     XCloseDisplay (display);
-
-    waitUntil ([] { return ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); }, 5000);
 }
 
 bool isPointerFree()

@@ -27,7 +27,8 @@ void warpPointer (int screenX, int screenY);
 
 /** The window system tells `nativeWindow` that the pointer moved to a point of the screen with the left
     button held, and that the button was let go there. A native drag grabs the pointer and follows only
-    such events; this is how a test ends one. Returns once JUCE has handled both (message thread only). */
+    such events; this is how a test ends one. Returns once the X server has queued both for the program that
+    made the window; `deliverPendingWindowEvents` then has JUCE handle them. */
 void releaseLeftButtonAt (void* nativeWindow, int screenX, int screenY);
 
 /** False while some program holds the pointer grabbed, as a running native drag does. */
