@@ -66,9 +66,18 @@ protected:
         return peer;
     }
 
+    /** The leader file as read now. Only a file that cannot be read at all is read again: under Wine a
+        replace leaves the path without a file for a moment (tests/WindowsSkips.cmake); what it says is
+        never waited for. */
     juce::var leaderHeader() const
     {
-        return juce::JSON::parse (leaderFile.loadFileAsString());
+        juce::var header;
+        waitUntil ([&]
+        {
+            header = juce::JSON::parse (readThroughOneHandle (leaderFile));
+            return header.isObject();
+        });
+        return header;
     }
 
     static void report (const char* name, juce::int64 value, const char* unit = "ms")
