@@ -56,7 +56,10 @@ add_test (NAME windows_engine_and_services
           COMMAND "${CMAKE_CURRENT_LIST_DIR}/RunUnderWineRetryingFailures.sh"
                   "${CMAKE_CROSSCOMPILING_EMULATOR}" "$<TARGET_FILE:veltrane_tests>" "-${veltraneWineFilter}")
 # The whole run takes minutes under Wine on two cores.
-set_tests_properties (windows_engine_and_services PROPERTIES TIMEOUT 2400)
+# It takes the display's lock as the host's on-screen tests do: it holds the clipboard in its on-screen cases,
+# and its tests point the Wine profile's AppData entry at folders of their own, which the host's editor tests,
+# reading the scale the plug-in stored there, must not see change under them.
+set_tests_properties (windows_engine_and_services PROPERTIES TIMEOUT 2400 RESOURCE_LOCK display)
 
 if (VELTRANE_BUILD_HOST)
     add_subdirectory (host)
