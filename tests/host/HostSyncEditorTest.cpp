@@ -119,7 +119,7 @@ protected:
         if (whileOpen != nullptr)
             whileOpen();
 
-        if (screenshot.isNotEmpty())
+        if (screenshot.isNotEmpty() && canSaveWindowPng())
         {
             pump (150);
             const auto file = juce::File (VELTRANE_HOST_SCREENSHOTS).getChildFile (screenshot + ".png");

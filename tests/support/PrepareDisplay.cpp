@@ -164,6 +164,11 @@ bool isPointerFree()
     return free;
 }
 
+bool canSaveWindowPng()
+{
+    return true;
+}
+
 bool saveWindowPng (void* nativeWindow, const char* pngPath)
 {
     auto* display = nativeWindow != nullptr ? XOpenDisplay (nullptr) : nullptr;

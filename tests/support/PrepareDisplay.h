@@ -38,5 +38,8 @@ bool isPointerFree();
     editor), as a PNG file for a person to look at. False when nothing could be written. */
 bool saveWindowPng (void* nativeWindow, const char* pngPath);
 
+/** True where saveWindowPng can read a window back from the screen. */
+bool canSaveWindowPng();
+
 /** Ends the holder whose id keepDisplayOpen wrote, and removes the file. Returns the exit code. */
 int releaseDisplay (const char* pidFile);

@@ -22,6 +22,12 @@ bool isPointerFree()
     return true;
 }
 
+// Under Wine a window drawn with OpenGL reads back black through GDI (screen copies and PrintWindow alike).
+bool canSaveWindowPng()
+{
+    return false;
+}
+
 bool saveWindowPng (void*, const char*)
 {
     return false;
