@@ -29,8 +29,10 @@ if [ "${1:-}" = "--replay" ]; then
     cmake --build "$build" --parallel "${VELTRANE_JOBS:-3}" --target "${targets[@]}"
 
     # A report of either sanitizer ends the program with an error, so ctest counts it as a failure.
-    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    # JUCE's own few faults are suppressed by name (tests/sanitizers), so a report is always ours.
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(pwd)/tests/sanitizers/ubsan.supp
     export ASAN_OPTIONS=detect_leaks=1
+    export LSAN_OPTIONS=suppressions=$(pwd)/tests/sanitizers/lsan.supp
     regex="^fuzz_replay_"
     [ -n "$more" ] && regex="$regex|$more"
     cd "$build"
