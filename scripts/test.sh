@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the plug-in, the tests and the test host, and runs every test.
+# Installs what is missing, builds the plug-in, the tests and the test host, and runs every test; then
+# cross-builds the same for Windows and runs it under Wine (scripts/test-windows.sh).
+# VELTRANE_SKIP_WINDOWS=1 leaves the Windows leg out of a quick local run; CI always runs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,3 +21,7 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
     run=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
 "${run[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
+
+if [ "${VELTRANE_SKIP_WINDOWS:-0}" != 1 ]; then
+    ./scripts/test-windows.sh
+fi
