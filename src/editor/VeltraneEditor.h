@@ -338,8 +338,10 @@ public:
     void removeChordFromDraft (int index);
     void removeAllChordsFromDraft();
     void beginChordDraft (const std::vector<ProgressionToken>& tokens, int position, const juce::String& chordText);
+    /** The draft with the popover's chord placed at `position`; false while no draft is being edited. */
     bool mergePendingChord (int position, const juce::String& chordText, std::vector<ProgressionToken>& tokens,
                             int& placedAt) const;
+    CompiledProgression compileDraftTokens (const std::vector<ProgressionToken>& tokens) const;
     void previewDraftEdit (int position, const juce::String& chordText);
     bool commitPendingChord();
     void refreshDraftPreview();

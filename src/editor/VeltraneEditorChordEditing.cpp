@@ -392,22 +392,27 @@ void VeltraneEditor::beginChordDraft (const std::vector<ProgressionToken>& token
 bool VeltraneEditor::mergePendingChord (int position, const juce::String& chordText,
                                         std::vector<ProgressionToken>& tokens, int& placedAt) const
 {
+    if (isFollower() || ! chordDraftActive || ! draftEditing)
+        return false;
+
     tokens = draftTokens;
     return placeChordToken (tokens, position, parseProgressionToken (chordText), draftInsert, placedAt);
 }
 
+CompiledProgression VeltraneEditor::compileDraftTokens (const std::vector<ProgressionToken>& tokens) const
+{
+    return processor.compileProgressionNow (upperCaseTickLengths (joinProgressionTokens (tokens)));
+}
+
 void VeltraneEditor::previewDraftEdit (int position, const juce::String& chordText)
 {
-    if (isFollower() || ! chordDraftActive || ! draftEditing)
-        return;
-
     std::vector<ProgressionToken> merged;
     int placedAt = -1;
 
     if (! mergePendingChord (position, chordText, merged, placedAt))
         return;
 
-    draftPreview = processor.compileProgressionNow (upperCaseTickLengths (joinProgressionTokens (merged)));
+    draftPreview = compileDraftTokens (merged);
     pianoRoll.setDraftChords (draftPreview);
     updateCellLabels (merged);
     draftEditedIndex = placedAt;
@@ -446,7 +451,7 @@ bool VeltraneEditor::commitPendingChord()
 
 void VeltraneEditor::refreshDraftPreview()
 {
-    draftPreview = processor.compileProgressionNow (upperCaseTickLengths (joinProgressionTokens (draftTokens)));
+    draftPreview = compileDraftTokens (draftTokens);
     pianoRoll.setDraftChords (draftPreview);
     updateCellLabels (draftTokens);
     progressionStrip.setTokens (draftTokens);
@@ -965,17 +970,13 @@ void VeltraneEditor::previewChordInContext (int position, const juce::String& ch
 {
     stopPreviewSequence();
 
-    if (isFollower() || ! chordDraftActive || ! draftEditing)
-        return;
-
     std::vector<ProgressionToken> merged;
     int placedAt = -1;
 
     if (! mergePendingChord (position, chordText, merged, placedAt))
         return;
 
-    previewSteps = makeContextPreviewSteps (processor.compileProgressionNow (upperCaseTickLengths (joinProgressionTokens (merged))),
-                                            placedAt);
+    previewSteps = makeContextPreviewSteps (compileDraftTokens (merged), placedAt);
     previewStepIndex = 0;
 
     if (previewSteps.empty())

@@ -54,6 +54,13 @@ protected:
 
     void TearDown() override
     {
+        // A menu a test left open, and a play head living on a test's stack, go before the editor does.
+        juce::PopupMenu::dismissAllActiveMenus();
+        ComponentHarness::pump();
+
+        if (processor != nullptr)
+            processor->setPlayHead (nullptr);
+
         closeEditor();
 
         if (processor != nullptr)

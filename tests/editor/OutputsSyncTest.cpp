@@ -87,14 +87,6 @@ protected:
         tick();
     }
 
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        ComponentHarness::pump();
-        processor->setPlayHead (nullptr);
-        EditorOnScreenFixture::TearDown();
-    }
-
     juce::String status() const { return editor->statusLabel.getText(); }
 
     /** The export folders made so far (each holds one clip). */

@@ -27,14 +27,6 @@ protected:
         tick();
     }
 
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        ComponentHarness::pump();
-        processor->setPlayHead (nullptr);
-        EditorOnScreenFixture::TearDown();
-    }
-
     SectionRowComponent& row() { return editor->sectionRow; }
 
     juce::Point<float> chip (int index) { return centreOf (row().getChipBounds (index)); }
