@@ -1,6 +1,6 @@
 #include "editing/ChordEditKeys.h"
 
-#include "editor/UndoKeys.h"
+#include "editing/UndoKeys.h"
 
 ChordEditKey chordEditKeyFor (const juce::KeyPress& key)
 {

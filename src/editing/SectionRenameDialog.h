@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/PanelComponent.h"
+#include "editing/PanelComponent.h"
 
 #include <functional>
 

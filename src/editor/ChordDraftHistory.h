@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/SnapshotHistory.h"
+#include "editing/SnapshotHistory.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/SnapshotHistory.h"
+#include "editing/SnapshotHistory.h"
 #include "processor/model/SongModel.h"
 
 /** The whole section list with its selection, as the editor last saw it reach the processor. */

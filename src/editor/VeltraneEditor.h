@@ -18,7 +18,7 @@
 #include "editor/EditorStatus.h"
 #include "editor/ModalScrimComponent.h"
 #include "editor/OutputPillLookAndFeel.h"
-#include "editor/PanelComponent.h"
+#include "editing/PanelComponent.h"
 #include "editor/PianoRollViewport.h"
 #include "editor/ProjectLibrary.h"
 #include "editor/ProjectLibraryOverlay.h"

@@ -3,7 +3,7 @@
 #include "editor/EditorHints.h"
 #include "editor/KnobChoices.h"
 #include "editor/OutputLayers.h"
-#include "editor/UndoKeys.h"
+#include "editing/UndoKeys.h"
 #include "kit/services/ClipboardExportFolder.h"
 
 bool VeltraneEditor::keyPressed (const juce::KeyPress& key)

@@ -2,7 +2,7 @@
 #include "editor/ChordMenu.h"
 #include "editor/ContextPreview.h"
 #include "editor/DefaultChordToken.h"
-#include "editor/UndoKeys.h"
+#include "editing/UndoKeys.h"
 
 #include <gtest/gtest.h>
 

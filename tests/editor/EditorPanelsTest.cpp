@@ -1,6 +1,6 @@
 #include "editor/ConfirmationDialog.h"
 #include "editor/ModalScrimComponent.h"
-#include "editor/PanelComponent.h"
+#include "editing/PanelComponent.h"
 #include "kit/interface/InterfaceTestSupport.h"
 #include "kit/interface/ThemeTestSupport.h"
 #include "support/ComponentHarness.h"

@@ -1,4 +1,4 @@
-#include "editor/PanelComponent.h"
+#include "editing/PanelComponent.h"
 
 #include "kit/interface/ThemeState.h"
 #include "kit/juce7/Fonts.h"

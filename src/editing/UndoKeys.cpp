@@ -1,4 +1,4 @@
-#include "editor/UndoKeys.h"
+#include "editing/UndoKeys.h"
 
 UndoKeyAction undoKeyAction (const juce::KeyPress& key, bool isFollower, bool popoverEditsDraft)
 {
