@@ -142,6 +142,59 @@ static void BM_EditorTickFollowingALeader (benchmark::State& state)
 }
 BENCHMARK (BM_EditorTickFollowingALeader)->Unit (benchmark::kMicrosecond);
 
+// The refresh tick and the display callback while the host plays one section of 64 half-bar chords: the
+// playhead moves on every call, so each call repaints the two 12 px columns of its old and new place (the roll
+// was painted once, so its geometry is known). Goal under 2 ms.
+static void BM_EditorTickWithPlayheadOver64Chords (benchmark::State& state)
+{
+    ScopedTempHome home;
+    auto processor = std::make_unique<VeltraneProcessor>();
+    processor->prepareToPlay (48000.0, 512);
+
+    const char* const cycle[] { "Cmaj7", "Am7", "Dm9", "G13", "Em7", "A7b9", "Fmaj7", "Bb7" };
+    juce::StringArray tokens;
+
+    for (int i = 0; i < 64; ++i)
+        tokens.add (juce::String (cycle[i % 8]) + ":0.5");
+
+    processor->setProgression (tokens.joinIntoString (" "));
+
+    for (int i = 0; i < 20000 && processor->isGenerationPending(); ++i)
+        juce::Thread::sleep (1);
+
+    if (processor->getChordEvents().size() != 64)
+    {
+        state.SkipWithError ("the section did not compile to 64 chords");
+        return;
+    }
+
+    RollingTransport transport;
+    processor->setPlayHead (&transport);
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> holder (processor->createEditorIfNeeded());
+        auto& editor = dynamic_cast<VeltraneEditor&> (*holder);
+        editor.stopTimer (VeltraneEditor::refreshTimer);
+        editor.timerCallback (VeltraneEditor::refreshTimer);
+        benchmark::DoNotOptimize (editor.pianoRoll.createComponentSnapshot (editor.pianoRoll.getLocalBounds()).getWidth());
+
+        {
+            BlocksPlaying playing (*processor);
+            timeEachIteration (state, [&editor]
+            {
+                editor.timerCallback (VeltraneEditor::refreshTimer);
+                editor.updatePlayheadFromTransport();
+            });
+        }
+
+        state.SetLabel ("playhead at bar " + juce::String (editor.pianoRoll.getPlayheadBars(), 2).toStdString());
+        processor->editorBeingDeleted (holder.get());
+    }
+
+    processor->setPlayHead (nullptr);
+}
+BENCHMARK (BM_EditorTickWithPlayheadOver64Chords)->Unit (benchmark::kMicrosecond);
+
 // Opening the editor: createEditor to the first painted frame: goal under 300 ms.
 static void BM_EditorOpenToFirstPaint (benchmark::State& state)
 {

@@ -83,6 +83,9 @@ public:
     const std::vector<ChordEvent>& getChordEvents() const noexcept   { return chordEvents; }
     const std::vector<CellLabel>& getCellLabels() const noexcept     { return cellLabels; }
     int getOutputLayerMode() const noexcept                          { return outputLayerMode; }
+    bool isBassLegato() const noexcept                               { return bassLegato; }
+    bool isBodyLegato() const noexcept                               { return bodyLegato; }
+    bool isShimmerLegato() const noexcept                            { return shimmerLegato; }
     double getPlayheadBars() const noexcept                          { return playheadBars; }
     int getHoveredIndex() const noexcept                             { return hoveredIndex; }
     int getSelectedIndex() const noexcept                            { return selectedIndex; }

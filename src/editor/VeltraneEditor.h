@@ -60,7 +60,8 @@
     through the processor's setters.
 
     Its work is split by job across files: construction and teardown (VeltraneEditor.cpp), layout
-    (VeltraneEditorLayout.cpp), the tick, status line and playhead (VeltraneEditorTick.cpp), input
+    (VeltraneEditorLayout.cpp), the tick and status line (VeltraneEditorTick.cpp), what the piano roll is fed
+    besides its chords (VeltraneEditorRollFeed.cpp), input
     (VeltraneEditorInput.cpp), theme colours (VeltraneEditorTheme.cpp), the arrangement panel
     (VeltraneEditorArrangement.cpp), sync-mode controls (VeltraneEditorSync.cpp) and the section list
     (VeltraneEditorSections.cpp).
@@ -99,9 +100,6 @@ public:
     /** The state the layout reads, gathered from the widgets, the processor and the fonts. */
     EditorLayoutInput makeLayoutInput() const;
 
-    /** Fits the roll into its viewport after the roll changed its height or range. */
-    void fitRollIntoViewport();
-
     //==============================================================================
     // Tick, status line and playhead (VeltraneEditorTick.cpp)
 
@@ -120,14 +118,30 @@ public:
     /** The help button and status line for the update checker's state. */
     void refreshUpdateNotice();
 
-    /** The display callback: moves the roll's playhead from the transport snapshot. */
-    void updatePlayheadFromTransport();
-
-    /** The current playhead in bars (-1 for none). */
-    double getPlayheadBars() const noexcept { return playheadBars; }
-
     /** Replaces the millisecond clocks (tests); empty functions restore the system's. */
     void setClocksForTests (std::function<juce::uint32()> milliseconds, std::function<double()> highResolution);
+
+    //==============================================================================
+    // What the piano roll shows besides its chords (VeltraneEditorRollFeed.cpp): each is fed from one place.
+
+    /** The display callback: moves the roll's playhead from the transport snapshot, repainting only the columns
+        of its old and new position. Does nothing while the preset overlay covers the roll. */
+    void updatePlayheadFromTransport();
+
+    /** True while a chord is being edited: the popover is open or a draft exists. */
+    bool isEditingChord() const;
+
+    /** Gives the roll the layers channel 1 carries (All while a chord is being edited); refits and repaints it
+        on a change. The second form takes whether the section has Shimmer notes, when the caller knows. */
+    void refreshRollOutputMode();
+    void refreshRollOutputMode (bool hasShimmer);
+
+    /** Gives the roll a section's three legato flags; repaints it on a change. */
+    void refreshRollLegato (const SectionMode::SectionData& section);
+
+    /** Fits the roll into its viewport after the roll changed its height or range (a view scrolled to the
+        bottom stays there), and titles it with its length in bars. */
+    void fitRollIntoViewport();
 
     //==============================================================================
     // Input (VeltraneEditorInput.cpp)
@@ -550,8 +564,7 @@ private:
     bool mirrorValid = false;
     int lastFollowedSection = -1;
     bool chordDraftActive = false;
-    double playheadBars = -1.0;
-    double rollBars = 0.0;
+    int fittedRollHeight = 0;               // the roll's height when it was last fitted into its viewport
     int hoveredChordIndex = -1;
     juce::String renameSectionName, scaleSectionName;
 

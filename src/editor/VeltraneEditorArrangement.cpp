@@ -52,6 +52,8 @@ void VeltraneEditor::updateLegatoToggle (const SectionMode::SectionData& section
 
     if (legatoToggle.getToggleState() != on)
         legatoToggle.setToggleState (on, juce::dontSendNotification);
+
+    refreshRollLegato (section);
 }
 
 void VeltraneEditor::setShimmerMode (int mode)
@@ -118,12 +120,14 @@ void VeltraneEditor::updateOutputControls (int mode, bool apply)
     outputBodyPill.setToggleState (states.body, juce::dontSendNotification);
     outputShimmerPill.setToggleState (states.shimmer, juce::dontSendNotification);
 
-    outputShimmerPill.setEnabled (states.shimmerEnabled && ! isFollower());
+    // A follower chooses its own output too: it is this instance's routing, not the leader's song.
+    outputShimmerPill.setEnabled (states.shimmerEnabled);
     outputShimmerPill.setAlpha (states.shimmerAlpha);
     outputShimmerPill.setMouseCursor (states.shimmerEnabled ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     outputShimmerPill.setTooltip (states.shimmerTooltip);
     updateVoiceTabs();
     updateClipTooltips();
+    refreshRollOutputMode (hasShimmer);
 }
 
 void VeltraneEditor::updateClipTooltips()
@@ -137,9 +141,7 @@ void VeltraneEditor::updateClipTooltips()
 
 void VeltraneEditor::setOutputLayerModeFromMenu (int mode)
 {
-    if (isFollower())
-        return;
-
+    // Also for a follower: the Output Layer is this instance's own routing (updateOutputControls feeds the roll).
     mode = outputModeWithoutMissingShimmer (mode, hasShimmerNotes());
     processor.setOutputLayerMode (mode);
     updateOutputControls (mode, true);

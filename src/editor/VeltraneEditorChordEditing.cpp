@@ -61,6 +61,7 @@ void VeltraneEditor::buildChordEditing()
         applyChordDraft ("Status: Chord updated");
         chordEditPopover.setVisible (false);
         modalScrim.setVisible (false);
+        refreshRollOutputMode();
         progressionStrip.setSelectedIndex (-1);
         pianoRoll.setSelectedIndex (-1);
         setChordHover (-1, 0);
@@ -71,6 +72,7 @@ void VeltraneEditor::buildChordEditing()
         discardChordDraft (true);
         chordEditPopover.setVisible (false);
         modalScrim.setVisible (false);
+        refreshRollOutputMode();
         setStatusLine ({ "Status: Chord edit cancelled", StatusColour::neutral }, true);
         updateLayout();
     };
@@ -100,6 +102,9 @@ void VeltraneEditor::buildChordEditing()
             undoChordDraft();
     };
     chordEditPopover.onLayoutChanged = [this] { updateLayout(); };
+
+    // The strip and the roll's header labels start from the song as it is, not from the first edit.
+    setStripTokensFromText (processor.getProgression());
 }
 
 void VeltraneEditor::refreshRollFromProcessor()
@@ -386,6 +391,7 @@ void VeltraneEditor::beginChordDraft (const std::vector<ProgressionToken>& token
     draftEditedIndex = position;
     chordDraftActive = true;
     draftEditing = true;
+    refreshRollOutputMode();
     previewDraftEdit (position, chordText);
 }
 
@@ -518,6 +524,7 @@ void VeltraneEditor::commitProgressionTokens (const std::vector<ProgressionToken
     recordProgressionChange();
     chordEditPopover.setVisible (false);
     modalScrim.setVisible (false);
+    refreshRollOutputMode();
     showStatusMessage (statusText);
 }
 
@@ -547,6 +554,7 @@ void VeltraneEditor::discardChordDraft (bool restoreViews)
         }
     }
 
+    refreshRollOutputMode();
     pianoRoll.repaint();
 }
 
@@ -562,6 +570,7 @@ void VeltraneEditor::cancelChordEditing()
     progressionStrip.setSelectedIndex (-1);
     pianoRoll.setSelectedIndex (-1);
     setChordHover (-1, 0);
+    refreshRollOutputMode();
 }
 
 void VeltraneEditor::requestAbandonChordEdit (std::function<void()> action)
@@ -948,6 +957,7 @@ void VeltraneEditor::commitTypedProgression()
     setStripTokensFromText (text);
     storeWorkspaceIntoSelectedSection();
     recordProgressionChange();
+    refreshRollOutputMode();
     showStatusMessage ("Status: Progression generated");
 }
 

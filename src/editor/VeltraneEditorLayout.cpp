@@ -1,6 +1,6 @@
 #include "editor/VeltraneEditor.h"
 
-#include "editing/DurationLabels.h"
+#include "editor/RollFeed.h"
 #include "kit/juce7/Fonts.h"
 
 EditorLayoutInput VeltraneEditor::makeLayoutInput() const
@@ -29,7 +29,7 @@ EditorLayoutInput VeltraneEditor::makeLayoutInput() const
     }
 
     in.followToggleTextWidth = tavrin::stringWidth (tavrin::makeFont (11.5f), followPlayingToggle.getButtonText());
-    in.rollBars = rollBars;
+    in.rollBars = rollLengthBars (pianoRoll.getChordEvents());
     in.rollHeight = pianoRoll.getHeight();
     in.scrollBarThickness = pianoRollViewport.getScrollBarThickness();
 
@@ -131,23 +131,4 @@ void VeltraneEditor::updateStatusLineVisibility()
 {
     // The status line shows in the hint's place whenever there is no hint.
     statusLabel.setVisible (dockTipLabel.getText().isEmpty());
-}
-
-void VeltraneEditor::fitRollIntoViewport()
-{
-    // The roll sizes its own height from its note range; it takes the viewport's width, less the scroll bar
-    // when it is taller than the viewport.
-    const auto viewHeight = pianoRollViewport.getHeight();
-
-    if (pianoRoll.getViewportHeight() != viewHeight)
-        pianoRoll.setViewportHeight (viewHeight);   // refits the range and calls back here
-
-    const auto scrolls = pianoRoll.getHeight() > viewHeight;
-    const auto width = juce::jmax (0, pianoRollViewport.getWidth() - (scrolls ? pianoRollViewport.getScrollBarThickness() : 0));
-
-    if (pianoRoll.getWidth() != width)
-        pianoRoll.setSize (width, pianoRoll.getHeight());
-
-    pianoRollViewport.setScrollBarsShown (scrolls, false, false, false);
-    pianoRollTitle.setText ("Piano Roll | " + formatBarCount (rollBars), juce::dontSendNotification);
 }

@@ -143,9 +143,11 @@ void VeltraneEditor::tickSectionRow()
         }
     }
 
+    // A playing index the row has no chip for (a list changing under playback) is clamped to the row.
     const auto playing = processor.getPlaybackInfo().isPlaying;
-    const auto playingIndex = playing ? processor.getDisplayedSectionIndex() : -1;
-    const auto nextIndex = playing ? processor.getNextSectionIndex() : -1;
+    const auto lastRowIndex = juce::jmax (sectionRow.getSections().size() - 1, 0);
+    const auto playingIndex = playing ? juce::jlimit (-1, lastRowIndex, processor.getDisplayedSectionIndex()) : -1;
+    const auto nextIndex = playingIndex >= 0 ? processor.getNextSectionIndex() : -1;
 
     if (playingIndex != sectionRow.getPlayingIndex() || nextIndex != sectionRow.getNextIndex())
     {

@@ -43,6 +43,9 @@ void VeltraneEditor::syncControlsFromProcessor (bool loadSelected)
     if (progressionEditor.getText() != ws.progression)
         progressionEditor.setText (ws.progression, false);
 
+    if (! chordDraftActive)
+        setStripTokensFromText (ws.progression);
+
     const auto selectVoicing = [] (juce::ComboBox& box, const juce::String& name)
     {
         const auto index = voicingStyleNames().indexOf (name, true);
@@ -142,14 +145,22 @@ void VeltraneEditor::applySyncModeToUi()
              &bodyAddRootToggle, &bodyAddFifthToggle, &bodyShimmerTonesToggle, &bassOctaveCombo, &bodyOctaveCombo,
              &shimmerOctaveCombo, &bodyVoicingCombo, &shimmerVoicingCombo, &bassOctaveKnob, &bodyOctaveKnob,
              &shimmerOctaveKnob, &bodyVoicingKnob, &shimmerVoicingKnob, &shimmerOffButton, &shimmerTopButton,
-             &shimmerColorButton, &shimmerHaloButton, &legatoToggle, &outputAllPill, &outputBassPill, &outputBodyPill,
-             &moodGeneratorButton, &chordPresetButton, &projectsButton })
+             &shimmerColorButton, &shimmerHaloButton, &legatoToggle, &moodGeneratorButton, &chordPresetButton,
+             &projectsButton })
     {
         c->setEnabled (! follower);
         c->setMouseCursor (hand);
     }
 
-    outputShimmerPill.setEnabled (! follower && hasShimmerNotes());
+    // "Edit music on the Leader; choose Output on each Follower": the output pills choose this instance's own
+    // channel-1 layers, not the song, so a follower keeps them.
+    for (auto* pill : { &outputAllPill, &outputBassPill, &outputBodyPill })
+    {
+        pill->setEnabled (true);
+        pill->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    }
+
+    outputShimmerPill.setEnabled (hasShimmerNotes());
 
     // A follower's roll, strip and section row show the leader's song and take no clicks.
     pianoRoll.setInteractive (! follower);

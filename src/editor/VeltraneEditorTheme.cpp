@@ -39,6 +39,7 @@ void VeltraneEditor::applyThemeToWidgets()
     chordJsonOverlay.applyTheme();
     sectionRenameDialog.applyTheme();
     sectionScalePopover.applyTheme();
+    chordEditPopover.applyTheme();
     tavrin::applyThemeToLookAndFeel (roleTabLookAndFeel);
     tavrin::applyThemeToLookAndFeel (outputPillLookAndFeel);
 

@@ -53,25 +53,11 @@ void VeltraneEditor::timerCallback (int timerId)
     // An open chord edit belongs to the section it began on.
     dropEditOfAnotherSection();
 
-    const auto playing = processor.getPlaybackInfo().isPlaying;
     refreshStatus();
 
+    // A changed chord list refits the roll and its title (the roll's onLayoutChanged).
     if (! chordDraftActive)
-    {
         refreshRollFromProcessor();
-
-        const auto events = processor.getChordEvents();
-        double ticks = 0.0;
-
-        for (const auto& event : events)
-            ticks += event.lengthTicks;
-
-        if (const auto bars = ticks / 512.0; bars != rollBars)
-        {
-            rollBars = bars;
-            fitRollIntoViewport();
-        }
-    }
 
     updateShimmerControls();
 
@@ -80,7 +66,6 @@ void VeltraneEditor::timerCallback (int timerId)
     else
         pianoRollCaption.setText (pianoRoll.getHoverText(), juce::dontSendNotification);
 
-    juce::ignoreUnused (playing);
     tickSectionRow();
     updateSectionRowText();
 }
@@ -191,17 +176,4 @@ void VeltraneEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == &processor.getUpdateChecker())
         refreshUpdateNotice();
-}
-
-void VeltraneEditor::updatePlayheadFromTransport()
-{
-    TransportSnapshot::Values values;
-    const auto read = processor.getTransportSnapshot().read (values, 8);
-    const auto bars = ::playheadBars (read, values, getSelectedSectionIndex(), nowHiResMs());
-
-    if (bars == playheadBars)
-        return;
-
-    // The roll draws the playhead once it is wired in; until then only the position is kept.
-    playheadBars = bars;
 }

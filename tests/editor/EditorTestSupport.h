@@ -9,15 +9,16 @@
 
 #include <memory>
 
-/** The host's transport: playing from bar one at 120 BPM. */
+/** The host's transport: playing from bar one at 120 BPM, until `playing` is cleared (the host stops). */
 struct PlayingHead : juce::AudioPlayHead
 {
     double ppq = 0.0;
+    bool playing = true;
 
     juce::Optional<PositionInfo> getPosition() const override
     {
         PositionInfo info;
-        info.setIsPlaying (true);
+        info.setIsPlaying (playing);
         info.setBpm (120.0);
         info.setPpqPosition (ppq);
         return info;
@@ -28,7 +29,7 @@ struct PlayingHead : juce::AudioPlayHead
     {
         for (int i = 0; i < count; ++i)
         {
-            ppq += 512.0 / 48000.0 * 2.0;
+            ppq += playing ? 512.0 / 48000.0 * 2.0 : 0.0;
             midi.clear();
             audio.setSize (2, 512, false, false, true);
             processor.processBlock (audio, midi);

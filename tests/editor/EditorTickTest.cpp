@@ -137,7 +137,7 @@ TEST_F (EditorTickOnScreen, UpdateNoticeTakesTheIdleStatusLineAndOpensTheDownloa
 
 TEST_F (EditorTickOnScreen, PlayheadFollowsTheSelectedSection)
 {
-    EXPECT_EQ (editor->getPlayheadBars(), -1.0);
+    EXPECT_EQ (editor->pianoRoll.getPlayheadBars(), -1.0);
 
     TransportSnapshot::Values values;
     values.sectionIndex = processor->getSelectedSectionIndex();
@@ -149,12 +149,12 @@ TEST_F (EditorTickOnScreen, PlayheadFollowsTheSelectedSection)
     const_cast<TransportSnapshot&> (processor->getTransportSnapshot()).publish (values);
 
     editor->updatePlayheadFromTransport();
-    EXPECT_DOUBLE_EQ (editor->getPlayheadBars(), 1.5);
+    EXPECT_DOUBLE_EQ (editor->pianoRoll.getPlayheadBars(), 1.5);
 
     values.sectionIndex = values.sectionIndex + 1;
     const_cast<TransportSnapshot&> (processor->getTransportSnapshot()).publish (values);
     editor->updatePlayheadFromTransport();
-    EXPECT_EQ (editor->getPlayheadBars(), -1.0);
+    EXPECT_EQ (editor->pianoRoll.getPlayheadBars(), -1.0);
 }
 
 TEST_F (EditorTickOnScreen, ClosingStopsAHeldPreviewAndDetaches)

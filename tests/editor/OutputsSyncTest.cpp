@@ -6,6 +6,7 @@
 #include "sync/InstanceSyncCoordinator.h"
 #include "sync/PeerProcess.h"
 
+#include <map>
 #include <set>
 
 /*  The editor's clip chips (copy and save), the arrangement panel's routing help, and the sync controls of two
@@ -568,8 +569,7 @@ TEST_F (SyncControlsOnScreen, AFollowersEditorIsLockedUntilItLeaves)
 
     juce::Component* locked[] {
         &editor->keyCombo, &editor->scaleCombo, &editor->bassTab, &editor->bodyTab, &editor->shimmerTab,
-        &editor->legatoToggle, &editor->outputAllPill, &editor->outputBassPill, &editor->outputBodyPill,
-        &editor->outputShimmerPill, &editor->bodyVoicingKnob, &editor->bodyOctaveKnob, &editor->moodGeneratorButton,
+        &editor->legatoToggle, &editor->bodyVoicingKnob, &editor->bodyOctaveKnob, &editor->moodGeneratorButton,
         &editor->chordPresetButton, &editor->projectsButton, editor->dragMidiButton.get(), editor->bassChip.get(),
         editor->bodyChip.get(), editor->shimmerChip.get(), &editor->sectionRow, &editor->keyLabel, &editor->sectionsLabel,
     };
@@ -584,9 +584,9 @@ TEST_F (SyncControlsOnScreen, AFollowersEditorIsLockedUntilItLeaves)
     savePng (*editor, "sync/follower-locked");
 
     // Clicks on the locked controls change nothing.
-    const auto mode = processor->getOutputLayerMode();
-    click (*harness, editor->outputBassPill);
-    EXPECT_EQ (processor->getOutputLayerMode(), mode);
+    const auto legato = processor->getBodyLegato();
+    click (*harness, editor->legatoToggle);
+    EXPECT_EQ (processor->getBodyLegato(), legato);
     harness->click (editor->sectionRow.getChipBounds (1).getCentre().toFloat(), &editor->sectionRow);
     harness->separateGestures();
     tick();
@@ -641,4 +641,78 @@ TEST_F (SyncControlsOnScreen, BecomingAFollowerClosesEveryEditingSurface)
     }
 
     EXPECT_EQ (editor->sectionScalePopover.getSectionIndex(), -1);
+}
+
+TEST_F (SyncControlsOnScreen, AFollowerChoosesItsOwnOutputButEditsNoMusic)
+{
+    other->replaceSections (sectionsOf ({ { "Intro", "C G Am F" } }), 0, true);
+    otherEditor->setSyncModeFromUi (1, false);
+    ASSERT_EQ (other->getSyncMode(), 1);
+
+    click (*harness, editor->syncFollowerButton);
+    ASSERT_EQ (processor->getSyncMode(), 2);
+    ASSERT_TRUE (waitUntil ([&] { return processor->getProgression() == "C G Am F"; }));
+    ASSERT_TRUE (ProcessorTestSupport::bankIsCurrent (*processor));
+    tick();
+
+    // "Choose Output on each Follower": the pills answer a follower, and its roll shows its own choice.
+    for (auto* pill : { &editor->outputAllPill, &editor->outputBassPill, &editor->outputBodyPill, &editor->outputShimmerPill })
+        EXPECT_TRUE (pill->isEnabled()) << editor->nameOf (pill);
+
+    click (*harness, editor->outputBassPill);
+    EXPECT_EQ (processor->getOutputLayerMode(), 1);
+    EXPECT_EQ (editor->pianoRoll.getOutputLayerMode(), 1);
+    EXPECT_TRUE (editor->outputBassPill.getToggleState());
+    auto* parameter = dynamic_cast<juce::AudioParameterChoice*> (processor->getParameterTree().getParameter ("outputLayerMode"));
+    ASSERT_NE (parameter, nullptr);
+    EXPECT_EQ (parameter->getIndex(), 1) << "the Output Layer parameter follows the pill";
+
+    // The leader keeps its own routing, also after the next snapshot arrives.
+    other->setProgression ("C G Am F C");
+    otherEditor->storeWorkspaceIntoSelectedSection();
+    ASSERT_TRUE (waitUntil ([&] { return processor->getProgression() == "C G Am F C"; }));
+    tick();
+    otherEditor->timerCallback (VeltraneEditor::refreshTimer);
+    EXPECT_EQ (processor->getOutputLayerMode(), 1);
+    EXPECT_EQ (other->getOutputLayerMode(), 0);
+    EXPECT_EQ (otherEditor->pianoRoll.getOutputLayerMode(), 0);
+
+    // Channel 1 of the follower carries its Bass layer alone; the leader's carries every layer.
+    const auto notesByChannel = [] (VeltraneProcessor& p)
+    {
+        std::map<int, std::set<int>> notes;
+        PlayingHead head;
+        p.setPlayHead (&head);
+
+        for (int i = 0; i < 400; ++i)
+        {
+            head.playBlocks (p, 1);
+
+            for (const auto metadata : head.midi)
+                if (metadata.getMessage().isNoteOn())
+                    notes[metadata.getMessage().getChannel()].insert (metadata.getMessage().getNoteNumber());
+        }
+
+        p.setPlayHead (nullptr);
+        return notes;
+    };
+
+    ASSERT_TRUE (ProcessorTestSupport::bankIsCurrent (*processor));
+    auto follower = notesByChannel (*processor);
+    ASSERT_FALSE (follower[2].empty());
+    EXPECT_EQ (follower[1], follower[2]) << "the follower's channel 1 is its Bass layer";
+    auto leader = notesByChannel (*other);
+    EXPECT_GT (leader[1].size(), leader[2].size()) << "the leader's channel 1 is still All";
+
+    // The song stays locked.
+    for (juce::Component* c : { (juce::Component*) &editor->legatoToggle, (juce::Component*) &editor->keyCombo,
+                                (juce::Component*) &editor->bodyVoicingKnob, (juce::Component*) &editor->sectionRow,
+                                (juce::Component*) editor->bassChip.get() })
+        EXPECT_FALSE (c->isEnabled()) << editor->nameOf (c);
+
+    EXPECT_FALSE (editor->pianoRoll.isInteractive());
+    const auto legato = processor->getBodyLegato();
+    click (*harness, editor->legatoToggle);
+    EXPECT_EQ (processor->getBodyLegato(), legato);
+    savePng (*editor, "sync/follower-own-output");
 }
