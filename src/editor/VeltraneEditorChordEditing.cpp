@@ -61,7 +61,6 @@ void VeltraneEditor::buildChordEditing()
         applyChordDraft ("Status: Chord updated");
         chordEditPopover.setVisible (false);
         modalScrim.setVisible (false);
-        refreshRollOutputMode();
         progressionStrip.setSelectedIndex (-1);
         pianoRoll.setSelectedIndex (-1);
         setChordHover (-1, 0);
@@ -72,7 +71,6 @@ void VeltraneEditor::buildChordEditing()
         discardChordDraft (true);
         chordEditPopover.setVisible (false);
         modalScrim.setVisible (false);
-        refreshRollOutputMode();
         setStatusLine ({ "Status: Chord edit cancelled", StatusColour::neutral }, true);
         updateLayout();
     };
@@ -570,7 +568,6 @@ void VeltraneEditor::cancelChordEditing()
     progressionStrip.setSelectedIndex (-1);
     pianoRoll.setSelectedIndex (-1);
     setChordHover (-1, 0);
-    refreshRollOutputMode();
 }
 
 void VeltraneEditor::requestAbandonChordEdit (std::function<void()> action)
@@ -957,7 +954,6 @@ void VeltraneEditor::commitTypedProgression()
     setStripTokensFromText (text);
     storeWorkspaceIntoSelectedSection();
     recordProgressionChange();
-    refreshRollOutputMode();
     showStatusMessage ("Status: Progression generated");
 }
 

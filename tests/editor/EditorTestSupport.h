@@ -9,6 +9,18 @@
 
 #include <memory>
 
+/** A section in C Major with the Shimmer top note on, so that all three layers have notes. */
+inline SectionMode::SectionData sectionWithChords (const juce::String& name, const juce::String& progression)
+{
+    SectionMode::SectionData section;
+    section.name = name;
+    section.progression = progression;
+    section.rootKey = "C";
+    section.scale = "Major";
+    section.arrangeShimmerTopNoteEnabled = true;
+    return section;
+}
+
 /** The host's transport: playing from bar one at 120 BPM, until `playing` is cleared (the host stops). */
 struct PlayingHead : juce::AudioPlayHead
 {

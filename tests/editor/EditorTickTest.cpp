@@ -1,5 +1,6 @@
 #include "editor/EditorDrawing.h"
 #include "editor/EditorTestSupport.h"
+#include "processor/ProcessorTestSupport.h"
 #include "support/StandInOpener.h"
 
 
@@ -155,6 +156,42 @@ TEST_F (EditorTickOnScreen, PlayheadFollowsTheSelectedSection)
     const_cast<TransportSnapshot&> (processor->getTransportSnapshot()).publish (values);
     editor->updatePlayheadFromTransport();
     EXPECT_EQ (editor->pianoRoll.getPlayheadBars(), -1.0);
+}
+
+TEST_F (EditorTickOnScreen, ThePlayingSectionStaysInTheRowsRange)
+{
+    dismissWelcome();
+    SectionList sections;
+
+    for (auto* name : { "A", "B", "C" })
+    {
+        SectionMode::SectionData section;
+        section.name = name;
+        section.progression = "C G Am F";
+        sections.add (section);
+    }
+
+    processor->replaceSections (sections, 0, true);
+    ASSERT_TRUE (ProcessorTestSupport::bankIsCurrent (*processor));
+    PlayingHead head;
+    processor->setPlayHead (&head);
+    processor->setSectionPlaybackMode (0);
+    tick();
+    head.playBlocks (*processor, 4);
+    editor->playSectionNowFromRow (2);
+    head.playBlocks (*processor, 2);
+    tick();
+    ASSERT_EQ (editor->sectionRow.getPlayingIndex(), 2);
+
+    // The song shrinks to one section before the audio thread plays on: the row marks the chip it has.
+    SectionList one;
+    one.add (sections[0]);
+    processor->replaceSections (one, 0, true);
+    ASSERT_EQ (processor->getDisplayedSectionIndex(), 2) << "the transport still names the old section";
+    tick();
+    EXPECT_EQ (editor->sectionRow.getSections().size(), 1);
+    EXPECT_EQ (editor->sectionRow.getPlayingIndex(), 0);
+    processor->setPlayHead (nullptr);
 }
 
 TEST_F (EditorTickOnScreen, ClosingStopsAHeldPreviewAndDetaches)

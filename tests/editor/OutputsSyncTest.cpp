@@ -20,15 +20,7 @@ namespace
         SectionList sections;
 
         for (const auto& [name, progression] : namesAndProgressions)
-        {
-            SectionMode::SectionData section;
-            section.name = name;
-            section.progression = progression;
-            section.rootKey = "C";
-            section.scale = "Major";
-            section.arrangeShimmerTopNoteEnabled = true;
-            sections.add (section);
-        }
+            sections.add (sectionWithChords (name, progression));
 
         return sections;
     }

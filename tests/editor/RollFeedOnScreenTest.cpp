@@ -2,6 +2,7 @@
 #include "editor/EditorTestSupport.h"
 #include "kit/interface/ColourRules.h"
 #include "kit/interface/InterfaceTestSupport.h"
+#include "kit/interface/ThemeSettings.h"
 #include "processor/ProcessorTestSupport.h"
 
 #include <algorithm>
@@ -17,12 +18,7 @@ namespace
 
     SectionMode::SectionData sectionOf (const char* name, const char* progression, Legato legato = { false, true, true })
     {
-        SectionMode::SectionData section;
-        section.name = name;
-        section.progression = progression;
-        section.rootKey = "C";
-        section.scale = "Major";
-        section.arrangeShimmerTopNoteEnabled = true;
+        auto section = sectionWithChords (name, progression);
         section.arrangeBassLegato = legato.bass;
         section.arrangeBodyLegato = legato.body;
         section.arrangeShimmerLegato = legato.shimmer;
@@ -203,6 +199,24 @@ TEST_F (RollFeedOnScreen, OutputPillsFadeTheOtherLayersAndAChordEditShowsThemAll
     click (editor->chordEditPopover.cancelButton);
     ASSERT_FALSE (editor->chordEditPopover.isVisible());
     EXPECT_EQ (roll().getOutputLayerMode(), 1);
+
+    // Applied without a change, the edit ends the same way.
+    harness->click ({ (float) x, 100.0f }, &roll());
+    harness->separateGestures();
+    ASSERT_EQ (roll().getOutputLayerMode(), 0);
+    click (editor->chordEditPopover.applyButton);
+    ASSERT_FALSE (editor->chordEditPopover.isVisible());
+    EXPECT_EQ (roll().getOutputLayerMode(), 1);
+
+    // And abandoned for another dialog.
+    harness->click ({ (float) x, 100.0f }, &roll());
+    harness->separateGestures();
+    ASSERT_EQ (roll().getOutputLayerMode(), 0);
+    click (editor->projectsButton);
+    ASSERT_TRUE (editor->confirmationDialog.isVisible());
+    click (editor->confirmationDialog.confirmButton);
+    ASSERT_FALSE (editor->isDraftActive());
+    EXPECT_EQ (roll().getOutputLayerMode(), 1);
 }
 
 TEST_F (RollFeedOnScreen, LegatoTiesNotesAndEachSectionBringsItsOwn)
@@ -239,6 +253,23 @@ TEST_F (RollFeedOnScreen, LegatoTiesNotesAndEachSectionBringsItsOwn)
     EXPECT_TRUE (roll().isBassLegato());
     EXPECT_FALSE (roll().isBodyLegato());
     EXPECT_TRUE (roll().isShimmerLegato());
+    EXPECT_EQ (editor->progressionStrip.getTokens().size(), 2u) << "the strip holds the loaded section's chords";
+    EXPECT_EQ (roll().getCellLabels().size(), 2u);
+}
+
+TEST_F (RollFeedOnScreen, TheStripAndTheHeaderLabelsStartFromTheSong)
+{
+    closeEditor();
+    SectionList song;
+    song.add (sectionOf ("Verse", "C G Am F"));
+    processor->replaceSections (song, 0, true);
+
+    editorHolder.reset (processor->createEditorIfNeeded());
+    editor = dynamic_cast<VeltraneEditor*> (editorHolder.get());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->progressionStrip.getTokens().size(), 4u) << "before the first tick";
+    EXPECT_EQ (roll().getCellLabels().size(), 4u);
+    harness = std::make_unique<ComponentHarness> (*editor);
 }
 
 TEST_F (RollFeedOnScreen, AViewAtTheBottomStaysThereAsTheRollGrowsAndTheTitleCountsTheDraft)
@@ -291,11 +322,14 @@ TEST_F (RollFeedOnScreen, ThePopoverTakesANewPalette)
     const auto before = apply.findColour (juce::TextButton::buttonColourId);
     ASSERT_EQ (before, tavrin::themeColour (surface0));
 
-    setTheme ({ 0, light }, false);
+    // The other mode of the current family (always another palette) arrives as the user's choice does: the
+    // stored setting changes, and the editor's theme poll applies it.
+    const auto& theme = tavrin::currentTheme();
+    ASSERT_TRUE (tavrin::writeThemeSetting (editor->themeAttachment.getSettingsStore(),
+                                            { theme.family, theme.isDark ? light : dark }));
+    editor->themeAttachment.pollThemeSettings();
     ComponentHarness::pump (30);
-
-    if (tavrin::themeColour (surface0) == before)
-        GTEST_SKIP() << "the palette did not change";
+    ASSERT_NE (tavrin::themeColour (surface0), before);
 
     EXPECT_EQ (apply.findColour (juce::TextButton::buttonColourId), tavrin::themeColour (surface0));
     EXPECT_EQ (apply.findColour (juce::TextButton::textColourOffId), tavrin::accentTextColour());
