@@ -1,5 +1,5 @@
 # Fails when engine code reaches for the editor side, harmony for more than juce_core,
-# or a layer of the processor for one above it.
+# a layer of the processor for one above it, or the editing widgets for the editor that owns them.
 # Run by ctest as: cmake -DSOURCE_DIR=<project> -P EngineIncludesCheck.cmake
 
 set (problems "")
@@ -29,6 +29,9 @@ set (plugin "processor/[A-Za-z]+\\.h")
 check_folder (processor/model "#include [<\"](${plugin}|processor/(compile|playback)/|mood/|sync/|${kitBeyondCore}/)" "the model needs harmony and JUCE only")
 check_folder (processor/compile "#include [<\"](${plugin}|processor/playback/|mood/|sync/|${kitBeyondCore}/)" "compiling needs the model, harmony and JUCE only")
 check_folder (processor/playback "#include [<\"](${plugin}|harmony/|mood/|sync/|${kitBeyondCore}/)" "playback needs compiled banks, the model and JUCE only")
+
+# The editing widgets are the editor's parts: they reach the editor only through its callbacks.
+check_folder (editing "#include [<\"]editor/" "editing widgets never reach up into the editor")
 
 if (problems)
     message (FATAL_ERROR "Forbidden includes:${problems}")

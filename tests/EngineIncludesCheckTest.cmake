@@ -14,12 +14,16 @@ set (cases
     "mood/Probe.cpp|editing/ChordVocabulary.h|engine code runs without a display"
     "sync/Probe.cpp|kit/interface/ThemeState.h|engine code runs without a display"
     "processor/Probe.cpp|editor/VeltraneEditor.h|engine code runs without a display"
+    "editing/Probe.cpp|editor/VeltraneEditor.h|editing widgets never reach up into the editor"
+    "editing/Probe.h|editor/ChordDraftHistory.h|editing widgets never reach up into the editor"
     "processor/model/Probe.cpp|harmony/ChordEngine.h|passes"
     "processor/model/Probe.cpp|kit/juce7/StrictJson.h|passes"
     "processor/compile/Probe.cpp|processor/model/SongModel.h|passes"
     "processor/playback/Probe.cpp|processor/compile/SectionBank.h|passes"
     "processor/Probe.cpp|processor/playback/SectionTransport.h|passes"
-    "sync/Probe.cpp|processor/model/PortableProject.h|passes")
+    "sync/Probe.cpp|processor/model/PortableProject.h|passes"
+    "editing/Probe.cpp|editing/SnapshotHistory.h|passes"
+    "editing/Probe.cpp|kit/interface/ThemeState.h|passes")
 
 set (failures "")
 set (index 0)
