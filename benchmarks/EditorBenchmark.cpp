@@ -158,6 +158,10 @@ static void BM_EditorTickWithPlayheadOver64Chords (benchmark::State& state)
         tokens.add (juce::String (cycle[i % 8]) + ":0.5");
 
     processor->setProgression (tokens.joinIntoString (" "));
+    SectionList sections;
+    sections.add (processor->getWorkspaceSection());
+    sections.getReference (0).name = "A";
+    processor->replaceSections (sections, 0, true);
 
     for (int i = 0; i < 20000 && processor->isGenerationPending(); ++i)
         juce::Thread::sleep (1);
@@ -180,12 +184,19 @@ static void BM_EditorTickWithPlayheadOver64Chords (benchmark::State& state)
 
         {
             BlocksPlaying playing (*processor);
+
+            for (int i = 0; i < 2000 && ! processor->getPlaybackInfo().isPlaying; ++i)
+                juce::Thread::sleep (1);
+
             timeEachIteration (state, [&editor]
             {
                 editor.timerCallback (VeltraneEditor::refreshTimer);
                 editor.updatePlayheadFromTransport();
             });
         }
+
+        if (editor.pianoRoll.getPlayheadBars() < 0.0)
+            state.SkipWithError ("the playhead did not show");
 
         state.SetLabel ("playhead at bar " + juce::String (editor.pianoRoll.getPlayheadBars(), 2).toStdString());
         processor->editorBeingDeleted (holder.get());

@@ -101,7 +101,7 @@ public:
     EditorLayoutInput makeLayoutInput() const;
 
     //==============================================================================
-    // Tick, status line and playhead (VeltraneEditorTick.cpp)
+    // Tick and status line (VeltraneEditorTick.cpp)
 
     void timerCallback (int timerId) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
