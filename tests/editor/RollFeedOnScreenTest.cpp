@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 /*  What the live editor feeds its piano roll: the playhead while the host plays, the output layers the pills
     choose, the legato ties, the fit into the viewport, the title, and the popover's theme. Each is read from
@@ -186,37 +187,35 @@ TEST_F (RollFeedOnScreen, OutputPillsFadeTheOtherLayersAndAChordEditShowsThemAll
     EXPECT_EQ (roll().getOutputLayerMode(), 0);
     EXPECT_TRUE (coloursClose (bodyPixel(), column.overlaidWith (bodyLayerColour().withAlpha (0.7f)), 6));
 
-    // A chord edit previews every layer; leaving it shows the chosen layers again.
+    // A chord edit previews every layer; each way of leaving it shows the chosen layers again.
     click (editor->outputBassPill);
     ASSERT_EQ (roll().getOutputLayerMode(), 1);
-    harness->click ({ (float) x, 100.0f }, &roll());
-    harness->separateGestures();
-    ASSERT_TRUE (editor->chordEditPopover.isVisible());
-    EXPECT_TRUE (editor->isDraftActive());
-    EXPECT_EQ (roll().getOutputLayerMode(), 0);
-    EXPECT_EQ (processor->getOutputLayerMode(), 1);
 
-    click (editor->chordEditPopover.cancelButton);
-    ASSERT_FALSE (editor->chordEditPopover.isVisible());
-    EXPECT_EQ (roll().getOutputLayerMode(), 1);
+    const struct { const char* name; std::function<void()> leave; } leavings[] {
+        { "cancelled", [this] { click (editor->chordEditPopover.cancelButton); } },
+        { "applied without a change", [this] { click (editor->chordEditPopover.applyButton); } },
+        { "abandoned for another dialog", [this]
+          {
+              click (editor->projectsButton);
+              ASSERT_TRUE (editor->confirmationDialog.isVisible());
+              click (editor->confirmationDialog.confirmButton);
+          } },
+    };
 
-    // Applied without a change, the edit ends the same way.
-    harness->click ({ (float) x, 100.0f }, &roll());
-    harness->separateGestures();
-    ASSERT_EQ (roll().getOutputLayerMode(), 0);
-    click (editor->chordEditPopover.applyButton);
-    ASSERT_FALSE (editor->chordEditPopover.isVisible());
-    EXPECT_EQ (roll().getOutputLayerMode(), 1);
+    for (const auto& c : leavings)
+    {
+        harness->click ({ (float) x, 100.0f }, &roll());
+        harness->separateGestures();
+        ASSERT_TRUE (editor->chordEditPopover.isVisible()) << c.name;
+        EXPECT_TRUE (editor->isDraftActive()) << c.name;
+        EXPECT_EQ (roll().getOutputLayerMode(), 0) << c.name;
+        EXPECT_EQ (processor->getOutputLayerMode(), 1) << c.name;
 
-    // And abandoned for another dialog.
-    harness->click ({ (float) x, 100.0f }, &roll());
-    harness->separateGestures();
-    ASSERT_EQ (roll().getOutputLayerMode(), 0);
-    click (editor->projectsButton);
-    ASSERT_TRUE (editor->confirmationDialog.isVisible());
-    click (editor->confirmationDialog.confirmButton);
-    ASSERT_FALSE (editor->isDraftActive());
-    EXPECT_EQ (roll().getOutputLayerMode(), 1);
+        c.leave();
+        EXPECT_FALSE (editor->chordEditPopover.isVisible()) << c.name;
+        EXPECT_FALSE (editor->isDraftActive()) << c.name;
+        EXPECT_EQ (roll().getOutputLayerMode(), 1) << c.name;
+    }
 }
 
 TEST_F (RollFeedOnScreen, LegatoTiesNotesAndEachSectionBringsItsOwn)
