@@ -336,3 +336,50 @@ TEST_F (McpBridgeFixture, FoldersAreOpenedToTheOwnerOnly)
     EXPECT_NE (info.st_mode & S_IWUSR, 0u);
     EXPECT_EQ (info.st_mode & (S_IWGRP | S_IWOTH), 0u);
 }
+
+TEST_F (McpBridgeFixture, TheAnswerCacheStaysWithin64MiBByDroppingTheOldest)
+{
+    // Answers of about 3.5 MB each: 24 of them are far beyond 64 MiB, far below the cache's count bound.
+    constexpr int answers = 24;
+    constexpr size_t cacheBytes = 64 * 1024 * 1024;
+    installed = project ("old");
+    installed.getDynamicObject()->setProperty ("notes", juce::String::repeatedString ("x", 3500000));
+
+    const auto id = [] (int i) { return "big-" + juce::String (i).paddedLeft ('0', 2); };
+
+    for (int i = 0; i < answers; ++i)
+    {
+        writeRequest (request (id (i), "get_json"));
+        bridge->timerCallback();
+        ASSERT_TRUE ((bool) readResponse (id (i))["ok"]) << i;
+    }
+
+    const auto answerBytes = (size_t) responses().getChildFile (id (0) + ".json").getSize();
+    ASSERT_GT (answerBytes, (size_t) 3500000);
+
+    // A cached answer still names the old title; one that was dropped is answered afresh with the new one.
+    // Asked newest first, the cached ones answer until the first dropped one.
+    installed.getDynamicObject()->setProperty ("title", "new");
+    int kept = 0;
+
+    for (int i = answers - 1; i >= 0; --i)
+    {
+        ASSERT_TRUE (responses().getChildFile (id (i) + ".json").deleteFile());
+        writeRequest (request (id (i), "get_json"));
+        bridge->timerCallback();
+        const auto title = readResponse (id (i))["project"]["title"].toString();
+        ASSERT_TRUE (title == "old" || title == "new") << title;
+
+        if (title == "new")
+            break;
+
+        ++kept;
+    }
+
+    // The newest stay, as many as the byte bound holds (the response file is written with a little more
+    // whitespace than the cached text counts, so allow one answer either way).
+    EXPECT_GT (kept, 0);
+    EXPECT_LT (kept, answers);
+    EXPECT_LE ((size_t) (kept - 1) * answerBytes, cacheBytes);
+    EXPECT_GT ((size_t) (kept + 2) * answerBytes, cacheBytes);
+}
