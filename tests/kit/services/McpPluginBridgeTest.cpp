@@ -347,13 +347,17 @@ TEST_F (McpBridgeFixture, TheAnswerCacheStaysWithin64MiBByDroppingTheOldest)
 
     const auto id = [] (int i) { return "big-" + juce::String (i).paddedLeft ('0', 2); };
 
+    // The answers' text is searched, not parsed: parsing megabytes per answer would only slow the test.
+    const auto answerText = [this, &id] (int i) { return responses().getChildFile (id (i) + ".json").loadFileAsString(); };
+
     for (int i = 0; i < answers; ++i)
     {
         writeRequest (request (id (i), "get_json"));
         bridge->timerCallback();
-        ASSERT_TRUE ((bool) readResponse (id (i))["ok"]) << i;
+        ASSERT_TRUE (answerText (i).contains ("\"old\"")) << i;
     }
 
+    ASSERT_TRUE ((bool) readResponse (id (0))["ok"]);
     const auto answerBytes = (size_t) responses().getChildFile (id (0) + ".json").getSize();
     ASSERT_GT (answerBytes, (size_t) 3500000);
 
@@ -367,10 +371,10 @@ TEST_F (McpBridgeFixture, TheAnswerCacheStaysWithin64MiBByDroppingTheOldest)
         ASSERT_TRUE (responses().getChildFile (id (i) + ".json").deleteFile());
         writeRequest (request (id (i), "get_json"));
         bridge->timerCallback();
-        const auto title = readResponse (id (i))["project"]["title"].toString();
-        ASSERT_TRUE (title == "old" || title == "new") << title;
+        const auto text = answerText (i);
+        ASSERT_NE (text.contains ("\"old\""), text.contains ("\"new\"")) << i;
 
-        if (title == "new")
+        if (text.contains ("\"new\""))
             break;
 
         ++kept;
