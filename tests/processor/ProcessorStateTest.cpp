@@ -124,6 +124,7 @@ TEST (ProcessorState, HostileBlobsGiveTheDefaultsWithoutReachingJucesParser)
         // past its buffer on the next two.
         { "instruction then text",          "<VeltraneState><?x?>b</VeltraneState>" },
         { "cut-off character reference",    "<VeltraneState>&#x" },
+        { "instruction in an open element", "<a><?x?>b" },
         { "tag then 0xFF",                  "<s>\xff" },
         { "truncated sequence at the end",  good + "\xe2\x82" },
         { "overlong form",                  juce::String (good).replace ("Caf\xc3\xa9", "Caf\xc0\xaf").toStdString() },

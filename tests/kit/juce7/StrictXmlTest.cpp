@@ -79,6 +79,7 @@ TEST (StrictXml, RefusesWhatJucesParserMishandlesAndRunawayDocuments)
         // Both over-read juce::XmlDocument in JUCE 7.0.5.
         { "character reference cut off",         "<VeltraneState>&#x", nullptr },
         { "tag then 0xFF",                       "<s>\xff", nullptr },
+        { "instruction in an open element",      "<a><?x?>b", nullptr },
         { "truncated sequence at the end",       "<s a=\"\xe2\x82\"/>\xe2\x82", nullptr },
         { "overlong form",                       "<s a=\"\xc0\xaf\"/>", nullptr },
         { "lone surrogate",                      "<s a=\"\xed\xa0\x80\"/>", nullptr },
