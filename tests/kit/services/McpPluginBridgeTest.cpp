@@ -387,3 +387,31 @@ TEST_F (McpBridgeFixture, TheAnswerCacheStaysWithin64MiBByDroppingTheOldest)
     EXPECT_LE ((size_t) (kept - 1) * answerBytes, cacheBytes);
     EXPECT_GT ((size_t) (kept + 2) * answerBytes, cacheBytes);
 }
+
+TEST_F (McpBridgeFixture, TheAnswerCacheKeepsTheNewest256Answers)
+{
+    constexpr int answers = 300, kept = 256;
+    const auto id = [] (int i) { return "small-" + juce::String (i).paddedLeft ('0', 3); };
+    const auto title = [this, &id] (int i) { return readResponse (id (i))["project"]["title"].toString(); };
+
+    for (int i = 0; i < answers; ++i)
+    {
+        writeRequest (request (id (i), "get_json"));
+        bridge->timerCallback();
+    }
+
+    // Cached answers keep the title they were given; one that was dropped is answered afresh. The oldest
+    // kept one is asked first: asking a dropped one runs it again and pushes the oldest out.
+    installed.getDynamicObject()->setProperty ("title", "changed");
+
+    for (const auto i : { answers - 1, answers - kept, answers - kept - 1 })
+    {
+        ASSERT_TRUE (responses().getChildFile (id (i) + ".json").deleteFile()) << i;
+        writeRequest (request (id (i), "get_json"));
+        bridge->timerCallback();
+    }
+
+    EXPECT_EQ (title (answers - 1), "first");
+    EXPECT_EQ (title (answers - kept), "first");
+    EXPECT_EQ (title (answers - kept - 1), "changed");
+}
