@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, then runs
-# each for the given time, starting from (and adding to) a copy of its checked-in corpus.
+# Builds the fuzz targets (and only the readers they reach) with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, then runs each for the given time, starting from (and adding to) a copy of its checked-in corpus.
 #
 #   scripts/fuzz.sh [seconds per target, default 300] [target names...]
 #   scripts/fuzz.sh --replay
@@ -26,7 +26,7 @@ export LSAN_OPTIONS=suppressions=$(pwd)/tests/sanitizers/lsan.supp
 if [ "${1:-}" = "--replay" ] && [ -z "${2:-}" ]; then
     build=${VELTRANE_REPLAY_BUILD_DIR:-build-replay}
     export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANE_REPLAY_ONLY=ON -DVELTRANE_SANITIZE=address
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANE_READERS_ONLY=ON -DVELTRANE_SANITIZE=address
     cmake --build "$build" --parallel "${VELTRANE_JOBS:-$(nproc)}"
 
     # Each program replays its corpus in a home of its own; a sanitizer report ends it with an error.
@@ -93,7 +93,7 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DVELTRANE_SANITIZE=address -DVELTRANE_FUZZ=ON -DVELTRANE_BUILD_TESTS=ON -DVELTRANE_BUILD_HOST=OFF
+      -DVELTRANE_SANITIZE=address -DVELTRANE_FUZZ=ON -DVELTRANE_READERS_ONLY=ON
 cmake --build "$build" --parallel "$jobs" --target "${targets[@]/#/veltrane_fuzz_}"
 
 # Undefined behaviour stops the run like a crash; JUCE's leak detector and ours agree on leaks.

@@ -1,6 +1,6 @@
-# The sanitized replay of the fuzz corpora (scripts/test.sh): only the readers the fuzz targets reach and
-# the four JUCE modules they use, compiled once into one static library, and the replay programs. No
-# plug-in, editor or test program, so a sanitized build of them stays small.
+# The fuzz targets alone (scripts/fuzz.sh, and its sanitized replay in scripts/test.sh): only the readers
+# they reach and the four JUCE modules they use, compiled once into one static library, and the targets.
+# No plug-in, editor or test program, so a sanitized or fuzzing build of them stays small.
 enable_testing()
 
 # Any report ends the program, whatever the options the run is given.
