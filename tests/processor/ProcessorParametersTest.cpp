@@ -5,6 +5,7 @@
 #include "support/AudioThreadGuard.h"
 
 #include <thread>
+#include <utility>
 
 using namespace ProcessorTestSupport;
 
