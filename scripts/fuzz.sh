@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, then runs
-# each for the given time, starting from (and adding to) a copy of its checked-in corpus.
+# Builds the fuzz targets (and only the readers they reach) with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, then runs each for the given time, starting from (and adding to) a copy of its checked-in corpus.
 #
 #   scripts/fuzz.sh [seconds per target, default 300] [target names...]
-#   scripts/fuzz.sh --replay [ctest regex of more tests]
+#   scripts/fuzz.sh --replay
+#   scripts/fuzz.sh --replay <ctest regex of more tests>
 #
-# --replay needs no clang: it builds the replay programs (and the test program when a regex is given) with
-# AddressSanitizer and UndefinedBehaviorSanitizer in build-asan and replays every checked-in corpus under
-# them, plus the tests the regex names; any sanitizer report fails the run. For people, not CI: the
-# sanitized build of JUCE takes long.
+# --replay needs no clang: it builds only the replay programs and the readers they reach (four JUCE modules,
+# no plug-in or editor) with AddressSanitizer and UndefinedBehaviorSanitizer in build-replay, replays every
+# checked-in corpus under them and prints the counts; any sanitizer report fails the run. scripts/test.sh
+# runs it. With a regex it builds the whole test program sanitized in build-asan instead and runs the tests
+# the regex names beside the replay: for people, not CI, as the sanitized build of all of JUCE takes long.
 #
 # New findings are written as crash-*/leak-*/timeout-* files under <build>/fuzz-runs/<target>/; minimise one
 # with the target binary and -minimize_crash=1, mend the reader, and check the input into tests/fuzz/corpus/
@@ -16,25 +18,53 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(State SyncFile AutoAdvance Settings McpRequest Preset PortableProject Progression)
+all=(State SyncFile AutoAdvance Settings McpRequest Preset PortableProject Progression Compile)
+
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(pwd)/tests/sanitizers/ubsan.supp
+export LSAN_OPTIONS=suppressions=$(pwd)/tests/sanitizers/lsan.supp
+
+if [ "${1:-}" = "--replay" ] && [ -z "${2:-}" ]; then
+    build=${VELTRANE_REPLAY_BUILD_DIR:-build-replay}
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANE_READERS_ONLY=ON -DVELTRANE_SANITIZE=address
+    cmake --build "$build" --parallel "${VELTRANE_JOBS:-$(nproc)}"
+
+    # Each program replays its corpus in a home of its own; a sanitizer report ends it with an error.
+    export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
+    failed=0 total=0 summary=()
+    for t in "${all[@]}"; do
+        home="$build/replay-home/$t"
+        rm -rf "$home" && mkdir -p "$home"
+        log="$build/replay-$t.log"
+        if HOME="$(cd "$home" && pwd)" "$build/tests/fuzz/veltrane_fuzz_$t" "tests/fuzz/corpus/$t" > "$log" 2>&1; then
+            n=$(sed -n 's/^Replayed \([0-9]*\) inputs$/\1/p' "$log")
+            total=$((total + ${n:-0}))
+            summary+=("  $t: ${n:-0} inputs, no report")
+        else
+            failed=$((failed + 1))
+            summary+=("  $t: FAILED (see below)")
+            cat "$log"
+        fi
+    done
+    echo "Sanitized fuzz replay (AddressSanitizer + UndefinedBehaviorSanitizer):"
+    printf '%s\n' "${summary[@]}"
+    echo "  $total inputs in ${#all[@]} corpora, $failed failed"
+    exit $((failed > 0))
+fi
 
 if [ "${1:-}" = "--replay" ]; then
-    more=${2:-}
+    more=$2
     build=${VELTRANE_ASAN_BUILD_DIR:-build-asan}
     export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
           -DVELTRANE_SANITIZE=address -DVELTRANE_BUILD_TESTS=ON -DVELTRANE_BUILD_HOST=OFF
-    targets=("${all[@]/#/veltrane_fuzz_}")
-    [ -n "$more" ] && targets+=(veltrane_tests)
+    targets=("${all[@]/#/veltrane_fuzz_}" veltrane_tests)
     cmake --build "$build" --parallel "${VELTRANE_JOBS:-3}" --target "${targets[@]}"
 
     # A report of either sanitizer ends the program with an error, so ctest counts it as a failure.
     # JUCE's own few faults are suppressed by name (tests/sanitizers), so a report is always ours.
-    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(pwd)/tests/sanitizers/ubsan.supp
     export ASAN_OPTIONS=detect_leaks=1
-    export LSAN_OPTIONS=suppressions=$(pwd)/tests/sanitizers/lsan.supp
-    regex="^fuzz_replay_"
-    [ -n "$more" ] && regex="$regex|$more"
+    regex="^fuzz_replay_|$more"
     cd "$build"
     exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest -R "$regex" --output-on-failure --timeout 1200
 fi
@@ -63,11 +93,10 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DVELTRANE_SANITIZE=address -DVELTRANE_FUZZ=ON -DVELTRANE_BUILD_TESTS=ON -DVELTRANE_BUILD_HOST=OFF
+      -DVELTRANE_SANITIZE=address -DVELTRANE_FUZZ=ON -DVELTRANE_READERS_ONLY=ON
 cmake --build "$build" --parallel "$jobs" --target "${targets[@]/#/veltrane_fuzz_}"
 
 # Undefined behaviour stops the run like a crash; JUCE's leak detector and ours agree on leaks.
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 
 summary=()

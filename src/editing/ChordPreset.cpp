@@ -148,7 +148,7 @@ bool readChordPreset (const juce::var& json, ChordPreset& preset, juce::String& 
     {
         if (object->hasProperty (key) && ! object->getProperty (key).isString())
         {
-            error = "\"" + juce::String (key) + "\" must be a string.";
+            error = notAStringMessage (key);
             return false;
         }
     }

@@ -204,6 +204,36 @@ TEST (ChordPresetTest, ForeignCodePointsAreRefused)
     }
 }
 
+TEST (ChordPresetTest, EveryTextFieldIsAStringOrRefused)
+{
+    // Objects, arrays and numbers where text belongs are refused with the key's own message; none may turn
+    // into a description such as "Object 0x7f..." or "[Array]".
+    struct Field { const char* key; bool inArrangement; };
+    const Field fields[] {
+        { "name", false }, { "progression", false }, { "scale", false }, { "voicing", false },
+        { "bass_voicing", false }, { "body_voicing", false }, { "shimmer_voicing", false }, { "shimmer_mode", true },
+    };
+    const char* const values[] { R"({"a": 1})", "[\"Smooth\"]", "[]", "3", "true", "null" };
+
+    for (const auto& field : fields)
+    {
+        for (const auto* value : values)
+        {
+            const auto progression = juce::String (field.key) == "progression" ? juce::String (value) : juce::String ("\"C G\"");
+            const auto entry = "\"" + juce::String (field.key) + "\": " + value;
+            const auto text = "{\"progression\": " + progression
+                            + (juce::String (field.key) == "progression" ? juce::String()
+                                                                         : field.inArrangement ? ", \"arrangement\": {" + entry + "}"
+                                                                                               : ", " + entry)
+                            + "}";
+
+            const auto reading = readChordPresetText (text);
+            EXPECT_EQ (reading.error, "\"" + juce::String (field.key) + "\" must be a string.") << text;
+            EXPECT_TRUE (reading.presets.empty()) << text;
+        }
+    }
+}
+
 TEST (ChordPresetTest, ProgressionAndNameMustBeStrings)
 {
     struct Case { const char* json; const char* error; };

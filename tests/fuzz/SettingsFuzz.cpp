@@ -1,33 +1,35 @@
-// The settings file that every plug-in of the maker shares: read through the store as a real file.
+// The settings file that every plug-in of the maker shares, read as a real file through the store and
+// through the theme attachment's poll, which reads other products' files four times a second.
 
 #include "FuzzInput.h"
 #include "kit/services/SettingsStore.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-namespace
-{
-    /** One folder for the whole run, removed at exit. */
-    struct Root
-    {
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getChildFile ("veltrane-fuzz-settings-" + juce::Uuid().toString());
-        ~Root() { folder.deleteRecursively(); }
-    };
-}
-
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static Root root;
+    static FuzzFolder root;
     const tavrin::SettingsStore store ("TAVRIN/Veltrane", root.folder);
-    const auto file = store.settingsFileFor();
 
-    if (! file.getParentDirectory().createDirectory() || ! file.replaceWithData (data, size))
+    if (! FuzzInput { data, size }.writeTo (store.settingsFileFor()))
         return 0;
 
     const auto section = store.readSettingsSection ("theme");
     FUZZ_CHECK (section.isVoid() || section.isObject());
     store.getDouble ("ui", "scale", 1.0);
+
+    // The theme attachment's poll, from a state that has seen nothing yet.
+    juce::String lastSeen;
+    juce::var polled;
+    const auto pollFindsSettings = store.pollSettings (lastSeen, polled);
+
+    // The poll and the store agree on which files hold settings: no theme from a file the store refuses.
+    juce::var stored;
+    FUZZ_CHECK (pollFindsSettings == (store.readSettingsFile (stored) == tavrin::SettingsStore::FileState::readable));
+
+    if (pollFindsSettings)
+    {
+        polled.getProperty ("ui", {}).getProperty ("theme", {});
+        FUZZ_CHECK (! store.pollSettings (lastSeen, polled));
+    }
+
     return 0;
 }

@@ -2,12 +2,27 @@
 
 #include "FuzzInput.h"
 #include "processor/SavedState.h"
-
-#include <cstdio>
-#include <cstdlib>
+#include "processor/compile/SectionCompiler.h"
+#include "processor/model/PortableProjectValidation.h"
 
 namespace
 {
+    void compile (const SectionMode::SectionData& section, const PersistentState& state)
+    {
+        const auto output = compileSection (section, state.defaultDuration, 1, nullptr);
+        FUZZ_CHECK (output.snapshot != nullptr && output.snapshot->chords.size() <= (size_t) maxProgressionTokens);
+    }
+
+    /** The workspace and every section compiled as the first compile after a load does: at most a
+        document's chords each. */
+    void compileAll (const PersistentState& state)
+    {
+        compile (makeWorkspaceSection (state), state);
+
+        for (const auto& section : state.sections)
+            compile (section, state);
+    }
+
     void readState (const void* blob, int size)
     {
         const auto xml = stateXmlFromBinary (blob, size);
@@ -19,12 +34,14 @@ namespace
         {
             const auto state = persistentStateFromLegacyXml (*xml);
             FUZZ_CHECK (state.sections.size() <= 32);
+            compileAll (state);
             return;
         }
 
         const auto tree = juce::ValueTree::fromXml (*xml);
         const auto state = persistentStateFromTree (tree.getChildWithName (StateKeys::persistentState));
         FUZZ_CHECK (state.sections.size() <= 32);
+        compileAll (state);
 
         // What was read can be saved again.
         FUZZ_CHECK (persistentStateToTree (state).isValid());

@@ -1,26 +1,34 @@
-// The leader file another instance wrote: split, parsed, and its payload applied as a follower does.
+// The leader file another instance wrote, read from disk as a follower reads it: the header alone
+// (the lease check), then the whole file split, parsed and its payload applied.
 
 #include "FuzzInput.h"
 #include "sync/InstanceSyncCoordinator.h"
 #include "sync/SharedPayload.h"
 #include "sync/SyncFileFormat.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     using namespace InstanceSync;
 
-    const auto text = FuzzInput { data, size }.text();
+    static FuzzFolder root;
+    const auto file = root.folder.getChildFile ("shared").getChildFile ("leader-sync.json");
 
-    if (! text.has_value())
+    if (! FuzzInput { data, size }.writeTo (file))
         return 0;
 
-    const auto first = InstanceSyncCoordinator::parseLeaderFile (*text, {}, {});
+    // A fresh coordinator each time: its cache is keyed by the file's time and size.
+    {
+        InstanceSyncCoordinator::Config config;
+        config.leaderFile = file;
+        InstanceSyncCoordinator coordinator (config, "fuzz-instance");
+        coordinator.isLeaseHeldByOther();
+    }
+
+    const auto text = SyncFileFormat::readWholeFile (file);
+    const auto first = InstanceSyncCoordinator::parseLeaderFile (text, {}, {});
 
     // A renewal read: the payload object cached from the first read stands for the same payload text.
-    const auto renewed = InstanceSyncCoordinator::parseLeaderFile (*text, first.record.payload, first.payloadText);
+    const auto renewed = InstanceSyncCoordinator::parseLeaderFile (text, first.record.payload, first.payloadText);
     FUZZ_CHECK (renewed.record.valid == first.record.valid);
 
     if (first.record.valid)
@@ -35,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         FUZZ_CHECK (received.after.selectedSectionViewIndex < juce::jmax (1, received.after.sections.size()));
     }
 
-    // Any text as a whole object, as the per-instance state files are read.
-    SyncFileFormat::parseObject (*text);
+    // The same bytes as a per-instance state file, read whole as the publisher's sweep reads them.
+    SyncFileFormat::parseObject (text);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "support/AudioThreadGuard.h"
 
 #include <thread>
+#include <utility>
 
 using namespace ProcessorTestSupport;
 
@@ -270,6 +271,39 @@ TEST (ProcessorParameters, AModelPushLeavesAWaitingHostValueStanding)
 
     EXPECT_EQ (parameter (processor, "bodyVoicing").getCurrentValueAsText(), "Jazz");
     EXPECT_EQ (parameter (processor, "shimmerLegato").getValue(), 0.0f);
+
+    processor.applyPendingParameterValues();
+    EXPECT_EQ (modelOf (processor).bodyVoicing, 6);
+    EXPECT_FALSE (modelOf (processor).shimmerLegato);
+}
+
+TEST (ProcessorParameters, AHostChangeMadeInsideAQuietPushIsKept)
+{
+    // The push's own echo is ignored; a change the host makes from its thread while that push is under way
+    // is real. A listener on the pushed parameter holds the push until the host thread's change was made,
+    // so the two always overlap, whatever the machine's load.
+    VeltraneProcessor processor;
+    auto& pushed = parameter (processor, "shimmerLegato");
+
+    struct HoldThePush : juce::AudioProcessorParameter::Listener
+    {
+        std::function<void()> whilePushing;
+        void parameterValueChanged (int, float) override { if (whilePushing) std::exchange (whilePushing, nullptr)(); }
+        void parameterGestureChanged (int, bool) override {}
+    } hold;
+
+    hold.whilePushing = [&]
+    {
+        std::thread host ([&] { hostSets (processor, "bodyVoicing", 6); });
+        host.join();
+    };
+
+    pushed.addListener (&hold);
+    processor.setShimmerLegato (false);
+    pushed.removeListener (&hold);
+
+    ASSERT_EQ (hold.whilePushing, nullptr) << "the push reached the parameter";
+    EXPECT_EQ (pushed.getValue(), 0.0f);
 
     processor.applyPendingParameterValues();
     EXPECT_EQ (modelOf (processor).bodyVoicing, 6);

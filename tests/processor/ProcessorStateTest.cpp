@@ -2,6 +2,7 @@
 
 #include "ProcessorTestSupport.h"
 #include "support/HostileStateBlobs.h"
+#include "support/WorkerDeadline.h"
 #include "processor/SavedState.h"
 #include "processor/VeltraneSectionParameter.h"
 
@@ -123,6 +124,7 @@ TEST (ProcessorState, HostileBlobsGiveTheDefaultsWithoutReachingJucesParser)
         // past its buffer on the next two.
         { "instruction then text",          "<VeltraneState><?x?>b</VeltraneState>" },
         { "cut-off character reference",    "<VeltraneState>&#x" },
+        { "instruction in an open element", "<a><?x?>b" },
         { "tag then 0xFF",                  "<s>\xff" },
         { "truncated sequence at the end",  good + "\xe2\x82" },
         { "overlong form",                  juce::String (good).replace ("Caf\xc3\xa9", "Caf\xc0\xaf").toStdString() },
@@ -142,17 +144,27 @@ TEST (ProcessorState, HostileBlobsGiveTheDefaultsWithoutReachingJucesParser)
 
     for (const auto& c : cases)
     {
-        // Each would hang this test or crash it under the address sanitizer if JUCE's parser saw it.
-        const auto blob = hostStateBlob (c.text);
+        // Each would hang this test or crash it under the address sanitizer if JUCE's parser saw it. Read on
+        // a worker with a guard deadline: a reader caught in a loop fails this case instead of stalling the run.
+        const auto blob = std::make_shared<juce::MemoryBlock> (hostStateBlob (c.text));
         const bool wellFormed = c.text.rfind ("<VeltraneState><?x?>", 0) == 0;
-        EXPECT_EQ (stateXmlFromBinary (blob.getData(), (int) blob.getSize()) != nullptr, wellFormed) << c.name;
+        auto parsed = std::make_shared<bool> (false);
 
-        VeltraneProcessor processor;
-        processor.resetPersistentState (modelWithSections ({ { "A", "C" } }), false);
-        const auto before = modelOf (processor);
-        load (processor, blob);
+        ASSERT_TRUE (finishesWithin (10000, [blob, parsed] { *parsed = stateXmlFromBinary (blob->getData(), (int) blob->getSize()) != nullptr; }))
+            << c.name << ": still parsing at the guard deadline";
+        EXPECT_EQ (*parsed, wellFormed) << c.name;
 
-        const auto after = modelOf (processor);
+        auto processor = std::make_unique<VeltraneProcessor>();
+        processor->resetPersistentState (modelWithSections ({ { "A", "C" } }), false);
+        const auto before = modelOf (*processor);
+
+        if (! finishesWithin (10000, [blob, target = processor.get()] { load (*target, *blob); }))
+        {
+            processor.release();   // the worker still uses it
+            FAIL() << c.name << ": still loading at the guard deadline";
+        }
+
+        const auto after = modelOf (*processor);
         EXPECT_TRUE (after.sections.isEmpty()) << c.name;
         EXPECT_NE (after.syncInstanceId, before.syncInstanceId) << c.name;
     }

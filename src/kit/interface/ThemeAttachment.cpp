@@ -5,30 +5,6 @@
 namespace tavrin
 {
 
-namespace
-{
-    /** The file's text, empty when it is missing; false when it cannot be read or is too large to
-        be ours (every editor reads it four times a second). */
-    bool readSettingsText (const juce::File& file, juce::String& text)
-    {
-        text = {};
-
-        if (! file.exists())
-            return true;
-
-        if (! file.existsAsFile() || file.getSize() > SettingsStore::maxFileBytes)
-            return false;
-
-        juce::FileInputStream in (file);
-
-        if (in.failedToOpen())
-            return false;
-
-        text = in.readEntireStreamAsString();
-        return true;
-    }
-}
-
 ThemeAttachment::ThemeAttachment (juce::Component& editorToServe, const juce::String& productId,
                                   const juce::File& settingsLocationOverride)
     : editor (editorToServe), store (productId, settingsLocationOverride)
@@ -38,7 +14,7 @@ ThemeAttachment::ThemeAttachment (juce::Component& editorToServe, const juce::St
 
     theme::addListener (this);
     juce::Desktop::getInstance().addDarkModeSettingListener (this);
-    readSettingsText (store.settingsFileFor(), lastSeenText);
+    store.readSettingsText (lastSeenText);
     editor.addMouseListener (this, true);
     startTimer (250);
 }
@@ -57,18 +33,12 @@ void ThemeAttachment::pollThemeSettings()
     if (theme::themePickersOpen() > 0)
         return;
 
-    juce::String text;
-
-    if (! readSettingsText (store.settingsFileFor(), text) || text == lastSeenText)
-        return;
-
+    // Read strictly, as the store reads it: another product's bytes that the store refuses set no theme.
     juce::var root;
 
-    // A half-written or foreign file is tried again on the next tick.
-    if (SettingsStore::parseSettings (text.toRawUTF8(), text.getNumBytesAsUTF8(), root).failed())
+    if (! store.pollSettings (lastSeenText, root))
         return;
 
-    lastSeenText = text;
     const auto ui = root.getProperty ("ui", {});
     const auto setting = parseThemeSetting (ui.getProperty ("theme", {}), ui.getProperty ("themeMode", {}));
 

@@ -5,6 +5,7 @@
 #include "kit/services/ApplicationDataFolder.h"
 #include "kit/services/AtomicTextFile.h"
 #include "kit/juce7/StrictJson.h"
+#include "kit/juce7/StrictUtf8.h"
 
 #include <algorithm>
 #include <vector>
@@ -128,9 +129,9 @@ juce::var SettingsStore::readSettingsFile() const
     return root;
 }
 
-SettingsStore::FileState SettingsStore::readSettingsFile (juce::var& root) const
+SettingsStore::FileState SettingsStore::readSettingsBytes (juce::MemoryBlock& bytes) const
 {
-    root = new juce::DynamicObject();
+    bytes.reset();
     const auto file = settingsFileFor();
 
     if (file == juce::File() || ! file.exists())
@@ -145,13 +146,20 @@ SettingsStore::FileState SettingsStore::readSettingsFile (juce::var& root) const
     if (in.failedToOpen())
         return FileState::unreadable;
 
-    juce::MemoryBlock bytes;
-
     if (in.readIntoMemoryBlock (bytes, maxFileBytes + 1) > (size_t) maxFileBytes)
         return FileState::unreadable;
 
-    if (bytes.isEmpty())
-        return FileState::missing;
+    return bytes.isEmpty() ? FileState::missing : FileState::readable;
+}
+
+SettingsStore::FileState SettingsStore::readSettingsFile (juce::var& root) const
+{
+    root = new juce::DynamicObject();
+    juce::MemoryBlock bytes;
+    const auto state = readSettingsBytes (bytes);
+
+    if (state != FileState::readable)
+        return state;
 
     juce::var parsed;
 
@@ -160,6 +168,37 @@ SettingsStore::FileState SettingsStore::readSettingsFile (juce::var& root) const
 
     root = parsed;
     return FileState::readable;
+}
+
+bool SettingsStore::readSettingsText (juce::String& text) const
+{
+    text = {};
+    juce::MemoryBlock bytes;
+    const auto state = readSettingsBytes (bytes);
+
+    if (state == FileState::missing)
+        return true;
+
+    // Byte for byte what parseSettings reads from the file: a byte-order mark stays, as it does there.
+    if (state == FileState::unreadable || ! StrictUtf8::isValid (bytes.getData(), bytes.getSize()))
+        return false;
+
+    text = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+    return true;
+}
+
+bool SettingsStore::pollSettings (juce::String& lastSeenText, juce::var& root) const
+{
+    juce::String text;
+    juce::var parsed;
+
+    if (! readSettingsText (text) || text == lastSeenText
+        || parseSettings (text.toRawUTF8(), text.getNumBytesAsUTF8(), parsed).failed())
+        return false;
+
+    lastSeenText = text;
+    root = parsed;
+    return true;
 }
 
 juce::Result SettingsStore::parseSettings (const void* utf8, size_t numBytes, juce::var& root)

@@ -82,6 +82,19 @@ public:
         The caller holds both locks. */
     bool writeSettings (const juce::var& root) const;
 
+    /** The settings file's text as the store reads it (at most maxFileBytes, strict UTF-8), taking no
+        lock: for a poll that compares it with the text it last saw, then parses it with parseSettings.
+        A missing or empty file is an empty text; false (and an empty text) when the file exists but is
+        too large, cannot be read or is not strict UTF-8. Any thread. */
+    bool readSettingsText (juce::String& text) const;
+
+    /** One poll of a file that another instance or product may have changed (the theme attachment's, four
+        times a second): true, with the settings object in `root` and the file's text in `lastSeenText`, when
+        the text differs from `lastSeenText` and holds settings. False, changing nothing, when the text is the
+        same, or cannot be read as readSettingsText reads it, or is not a settings object (a half-written or
+        foreign file is tried again at the next poll). Takes no lock. Any thread. */
+    bool pollSettings (juce::String& lastSeenText, juce::var& root) const;
+
     /** Reads settings text: strict UTF-8 JSON with a nesting limit (a recursive reader without one
         could be driven off the stack by a hostile file), whose value must be an object. Any thread. */
     static juce::Result parseSettings (const void* utf8, size_t numBytes, juce::var& root);
@@ -102,6 +115,7 @@ private:
     juce::File productFolder() const;
     bool withLocks (bool needsExistingFolder, const std::function<void (juce::var& root, FileState state)>& work) const;
     bool setAsideUnreadableFile (const juce::File& file) const;
+    FileState readSettingsBytes (juce::MemoryBlock& bytes) const;
 
     juce::String folder;
     juce::File rootOverride;

@@ -70,13 +70,26 @@ bool EnumFieldReader::read (const juce::String& key, juce::String& value) const
     if (dynamicObject == nullptr || ! dynamicObject->hasProperty (key))
         return true;
 
-    value = dynamicObject->getProperty (key).toString();
+    const auto& stored = dynamicObject->getProperty (key);
+
+    if (! stored.isString())
+    {
+        error = notAStringMessage (key);
+        return false;
+    }
+
+    value = stored.toString();
 
     if (validNames.contains (value, true))
         return true;
 
     error = "Unknown " + key + ": " + value.quoted() + ". Valid: " + validNames.joinIntoString (", ");
     return false;
+}
+
+juce::String notAStringMessage (const juce::String& key)
+{
+    return "\"" + key + "\" must be a string.";
 }
 
 //==============================================================================
@@ -133,6 +146,16 @@ bool sectionFromJson (const juce::var& json, SectionMode::SectionData& section, 
     {
         error = "Section must be an object.";
         return false;
+    }
+
+    // Every text field is a string or refused.
+    for (const auto* key : { Keys::name, Keys::progression, Keys::scale })
+    {
+        if (object->hasProperty (key) && ! object->getProperty (key).isString())
+        {
+            error = notAStringMessage (key);
+            return false;
+        }
     }
 
     if (object->hasProperty (Keys::name))
@@ -207,6 +230,12 @@ bool sectionFromJson (const juce::var& json, SectionMode::SectionData& section, 
 
     if (arrangement->hasProperty (Keys::shimmerMode))
     {
+        if (! arrangement->getProperty (Keys::shimmerMode).isString())
+        {
+            error = notAStringMessage (Keys::shimmerMode);
+            return false;
+        }
+
         const auto text = arrangement->getProperty (Keys::shimmerMode).toString();
         int mode = 0;
 

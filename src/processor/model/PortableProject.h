@@ -13,9 +13,10 @@ class EnumFieldReader
 public:
     EnumFieldReader (const juce::var& object, const juce::StringArray& validNames, juce::String& error);
 
-    /** A missing key is accepted and leaves value as it was. Otherwise value takes the key's text as
-        written, and the call succeeds when that text is a valid name ignoring case; on failure error
-        says which key held what and lists the valid names. */
+    /** A missing key is accepted and leaves value as it was. A value that is not a string fails with
+        notAStringMessage. Otherwise value takes the key's text as written, and the call succeeds when
+        that text is a valid name ignoring case; on failure error says which key held what and lists the
+        valid names. */
     bool read (const juce::String& key, juce::String& value) const;
 
 private:
@@ -25,6 +26,10 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (EnumFieldReader)
 };
+
+/** The error for a key whose value must be text and is not: "\"<key>\" must be a string."
+    (a number, object or array would otherwise read as its description, such as "Object 0x7f..."). */
+juce::String notAStringMessage (const juce::String& key);
 
 /** A section as a portable project section object (the progression as stored). Any thread. */
 juce::var sectionToJson (const SectionMode::SectionData& section);

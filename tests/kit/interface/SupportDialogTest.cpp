@@ -190,6 +190,33 @@ TEST (SupportDialog, EscapeWhileSendingClosesAndShowStartsAFreshForm)
     EXPECT_TRUE (f.controlsEnabled());
 }
 
+TEST (SupportDialog, AReplyAlreadyPostedBeforeANewShowIsDropped)
+{
+    SupportFixture f;
+    f.dialog->show ("me@example.com");
+    f.fill ("me@example.com", "The chords stop playing.");
+    f.dialog->sendRequest();
+
+    // The answer comes and the client's thread posts it to the message thread, which does not run yet:
+    // the reply waits in the queue while the user opens a fresh form.
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+    while (f.dialog->isRequestRunning() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (1);
+
+    ASSERT_FALSE (f.dialog->isRequestRunning()) << "guard deadline: the client never finished";
+    ASSERT_EQ (f.server.getRequests().size(), 1u);
+
+    f.dialog->show ("other@example.com");
+    f.fill ("other@example.com", "A new message being written.");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    EXPECT_EQ (f.dialog->getStatusText(), "");
+    EXPECT_FALSE (f.dialog->wasSent());
+    EXPECT_EQ (f.dialog->getSendButton().getButtonText(), "Send to TAVRIN");
+    EXPECT_TRUE (f.controlsEnabled());
+}
+
 TEST (SupportDialog, SnapshotBackdropGivesWayToTheLiveEditorOnThemeChange)
 {
     SupportFixture f;

@@ -50,6 +50,39 @@ TEST_F (ThemeAttachmentTest, DeeplyNestedFileIsAnErrorNotACrash)
     EXPECT_TRUE (root.settingsFile().existsAsFile());
 }
 
+TEST_F (ThemeAttachmentTest, ReadsAnotherProductsBytesAsStrictlyAsTheStore)
+{
+    // Another plug-in may leave bytes that are not UTF-8 in the file the poll reads four times a second:
+    // JUCE's lax reading took five-byte forms and Windows-1252 as text, and applied the theme beside them.
+    root.writeSettings (R"({"ui":{"theme":"dracula"}})");
+    ThemeAttachment attachment (editor, "TAVRIN/Veltrane", root.get());
+    ASSERT_EQ (currentTheme().paletteIndex, 2);
+
+    struct Case { const char* name; const char* bytes; };
+    const Case cases[] {
+        { "five-byte form",     "\xf8\x88\x80\x80\x80" },
+        { "Windows-1252",       "Caf\xe9" },
+        { "overlong form",      "\xc0\xaf" },
+        { "lone surrogate",     "\xed\xa0\x80" },
+        { "cut at the end",     "\xe2\x82" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto json = std::string (R"({"ui":{"theme":"gruvbox","label":")") + c.bytes + "\"}}";
+        ASSERT_TRUE (root.settingsFile().replaceWithData (json.data(), json.size()));
+
+        attachment.timerCallback();
+        EXPECT_EQ (currentTheme().paletteIndex, 2) << c.name;
+        EXPECT_TRUE (SettingsStore ("TAVRIN/Veltrane", root.get()).readSettingsSection ("ui").isVoid()) << c.name;
+    }
+
+    // The same file in UTF-8 is taken at once.
+    root.writeSettings (juce::String::fromUTF8 ("{\"ui\":{\"theme\":\"gruvbox\",\"label\":\"Caf\xc3\xa9\"}}"));
+    attachment.timerCallback();
+    EXPECT_EQ (currentTheme().paletteIndex, 6);
+}
+
 TEST_F (ThemeAttachmentTest, FollowsTheFileWhenItChanges)
 {
     root.writeSettings (R"({"ui":{"theme":"dracula"}})");

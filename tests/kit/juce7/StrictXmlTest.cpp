@@ -1,4 +1,5 @@
 #include "kit/juce7/StrictXml.h"
+#include "support/WorkerDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +7,23 @@
 
 namespace
 {
+    /** Parsed on a worker with a guard deadline: a parser caught in a loop on hostile text fails its case
+        instead of stalling the whole run. */
     std::unique_ptr<juce::XmlElement> parse (const std::string& text, juce::String& error)
     {
-        return tavrin::StrictXml::parse (text.data(), text.size(), error);
+        struct Parse { std::string text; std::unique_ptr<juce::XmlElement> element; juce::String error; };
+        const auto job = std::make_shared<Parse>();
+        job->text = text;
+
+        if (! finishesWithin (10000, [job] { job->element = tavrin::StrictXml::parse (job->text.data(), job->text.size(), job->error); }))
+        {
+            ADD_FAILURE() << text.substr (0, 40) << ": still parsing at the guard deadline";
+            error = "hang";
+            return {};
+        }
+
+        error = job->error;
+        return std::move (job->element);
     }
 
     std::string nested (int depth)
@@ -64,6 +79,7 @@ TEST (StrictXml, RefusesWhatJucesParserMishandlesAndRunawayDocuments)
         // Both over-read juce::XmlDocument in JUCE 7.0.5.
         { "character reference cut off",         "<VeltraneState>&#x", nullptr },
         { "tag then 0xFF",                       "<s>\xff", nullptr },
+        { "instruction in an open element",      "<a><?x?>b", nullptr },
         { "truncated sequence at the end",       "<s a=\"\xe2\x82\"/>\xe2\x82", nullptr },
         { "overlong form",                       "<s a=\"\xc0\xaf\"/>", nullptr },
         { "lone surrogate",                      "<s a=\"\xed\xa0\x80\"/>", nullptr },

@@ -336,3 +336,82 @@ TEST_F (McpBridgeFixture, FoldersAreOpenedToTheOwnerOnly)
     EXPECT_NE (info.st_mode & S_IWUSR, 0u);
     EXPECT_EQ (info.st_mode & (S_IWGRP | S_IWOTH), 0u);
 }
+
+TEST_F (McpBridgeFixture, TheAnswerCacheStaysWithin64MiBByDroppingTheOldest)
+{
+    // Answers of about 3.5 MB each: 24 of them are far beyond 64 MiB, far below the cache's count bound.
+    constexpr int answers = 24;
+    constexpr size_t cacheBytes = 64 * 1024 * 1024;
+    installed = project ("old");
+    installed.getDynamicObject()->setProperty ("notes", juce::String::repeatedString ("x", 3500000));
+
+    const auto id = [] (int i) { return "big-" + juce::String (i).paddedLeft ('0', 2); };
+
+    // The answers' text is searched, not parsed: parsing megabytes per answer would only slow the test.
+    const auto answerText = [this, &id] (int i) { return responses().getChildFile (id (i) + ".json").loadFileAsString(); };
+
+    for (int i = 0; i < answers; ++i)
+    {
+        writeRequest (request (id (i), "get_json"));
+        bridge->timerCallback();
+        ASSERT_TRUE (answerText (i).contains ("\"old\"")) << i;
+    }
+
+    ASSERT_TRUE ((bool) readResponse (id (0))["ok"]);
+    const auto answerBytes = (size_t) responses().getChildFile (id (0) + ".json").getSize();
+    ASSERT_GT (answerBytes, (size_t) 3500000);
+
+    // A cached answer still names the old title; one that was dropped is answered afresh with the new one.
+    // Asked newest first, the cached ones answer until the first dropped one.
+    installed.getDynamicObject()->setProperty ("title", "new");
+    int kept = 0;
+
+    for (int i = answers - 1; i >= 0; --i)
+    {
+        ASSERT_TRUE (responses().getChildFile (id (i) + ".json").deleteFile());
+        writeRequest (request (id (i), "get_json"));
+        bridge->timerCallback();
+        const auto text = answerText (i);
+        ASSERT_NE (text.contains ("\"old\""), text.contains ("\"new\"")) << i;
+
+        if (text.contains ("\"new\""))
+            break;
+
+        ++kept;
+    }
+
+    // The newest stay, as many as the byte bound holds (the response file is written with a little more
+    // whitespace than the cached text counts, so allow one answer either way).
+    EXPECT_GT (kept, 0);
+    EXPECT_LT (kept, answers);
+    EXPECT_LE ((size_t) (kept - 1) * answerBytes, cacheBytes);
+    EXPECT_GT ((size_t) (kept + 2) * answerBytes, cacheBytes);
+}
+
+TEST_F (McpBridgeFixture, TheAnswerCacheKeepsTheNewest256Answers)
+{
+    constexpr int answers = 300, kept = 256;
+    const auto id = [] (int i) { return "small-" + juce::String (i).paddedLeft ('0', 3); };
+    const auto title = [this, &id] (int i) { return readResponse (id (i))["project"]["title"].toString(); };
+
+    for (int i = 0; i < answers; ++i)
+    {
+        writeRequest (request (id (i), "get_json"));
+        bridge->timerCallback();
+    }
+
+    // Cached answers keep the title they were given; one that was dropped is answered afresh. The oldest
+    // kept one is asked first: asking a dropped one runs it again and pushes the oldest out.
+    installed.getDynamicObject()->setProperty ("title", "changed");
+
+    for (const auto i : { answers - 1, answers - kept, answers - kept - 1 })
+    {
+        ASSERT_TRUE (responses().getChildFile (id (i) + ".json").deleteFile()) << i;
+        writeRequest (request (id (i), "get_json"));
+        bridge->timerCallback();
+    }
+
+    EXPECT_EQ (title (answers - 1), "first");
+    EXPECT_EQ (title (answers - kept), "first");
+    EXPECT_EQ (title (answers - kept - 1), "changed");
+}

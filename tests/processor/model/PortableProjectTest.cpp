@@ -84,8 +84,9 @@ TEST (PortableProject, EnumFieldReaderAcceptsNamesIgnoringCase)
     EXPECT_FALSE (reader.read ("bass_voicing", value));
     EXPECT_EQ (error, "Unknown bass_voicing: \"Harp\". Valid: None, First Inversion, Smooth, Guitarist, Pianist, Bassist, Jazz");
 
+    // Text only: a number, object or array is refused rather than read as its description.
     EXPECT_FALSE (reader.read ("other", value));
-    EXPECT_EQ (value, "3");
+    EXPECT_EQ (error, "\"other\" must be a string.");
 }
 
 TEST (PortableProject, SectionToJsonConvertsOctavesTempoKeysAndShimmer)
