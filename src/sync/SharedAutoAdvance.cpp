@@ -2,6 +2,7 @@
 
 #include "kit/juce7/StrictJson.h"
 #include "kit/juce7/JsonText.h"
+#include "kit/services/ApplicationDataFolder.h"
 #include "kit/services/AtomicTextFile.h"
 
 #include <cmath>
@@ -117,7 +118,7 @@ void SharedAutoAdvance::poll()
 
 void SharedAutoAdvance::publish (bool autoAdvance, int section)
 {
-    if (file == juce::File() || file.getParentDirectory().createDirectory().failed())
+    if (file == juce::File() || tavrin::createFolder (file.getParentDirectory()).failed())
         return;
 
     juce::StringArray names;

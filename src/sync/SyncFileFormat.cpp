@@ -4,6 +4,7 @@
 #include "kit/juce7/StrictJson.h"
 #include "kit/juce7/StrictUtf8.h"
 #include "kit/platform/SharedFileReader.h"
+#include "kit/services/ApplicationDataFolder.h"
 #include "kit/services/AtomicTextFile.h"
 
 namespace InstanceSync
@@ -92,7 +93,7 @@ bool SyncFileFormat::writeAtomically (const juce::File& target, const juce::Stri
 {
     const auto folder = target.getParentDirectory();
 
-    if (! folder.isDirectory() && ! folder.createDirectory())
+    if (tavrin::createFolder (folder).failed())
         return false;
 
     return tavrin::writeTextAtomically (target, text);

@@ -15,4 +15,9 @@ juce::StringArray relativePathPieces (const juce::String& relativePath);
     any thread. */
 juce::File applicationDataFolder (const juce::String& relativePath, const juce::File& root = {});
 
+/** Creates a folder and any missing parents; ok when it is there already. Another process creating one of
+    the same parents at the same moment (two plug-ins starting at once) is no failure, as it is for JUCE's
+    createDirectory. Any thread. */
+juce::Result createFolder (const juce::File& folder);
+
 } // namespace tavrin

@@ -1,6 +1,7 @@
 #include "kit/services/McpFiles.h"
 
 #include "kit/platform/SafeFiles.h"
+#include "kit/services/ApplicationDataFolder.h"
 #include "kit/juce7/StrictJson.h"
 
 namespace tavrin
@@ -12,7 +13,7 @@ juce::Result McpFiles::prepareFolder (const juce::File& folder)
 
     if (! folder.isSymbolicLink())
     {
-        const auto created = folder.createDirectory();
+        const auto created = createFolder (folder);
 
         if (created.failed())
             return juce::Result::fail ("Could not create MCP bridge folder: " + path + " (" + created.getErrorMessage() + ")");
@@ -36,7 +37,7 @@ juce::Result McpFiles::writeJsonFileAtomically (const juce::File& target, const 
 
     if (! folder.isSymbolicLink())
     {
-        const auto created = folder.createDirectory();
+        const auto created = createFolder (folder);
 
         if (created.failed())
             return juce::Result::fail ("Could not create MCP output folder: " + created.getErrorMessage());

@@ -43,7 +43,7 @@ namespace
     // Another process may create the folder at the same moment; its mkdir winning is no failure.
     bool ensureFolder (const juce::File& folder)
     {
-        return folder.createDirectory().wasOk() || folder.isDirectory();
+        return createFolder (folder).wasOk();
     }
 
     // "settings.json.unreadable-20261216T114500123", a stamp that sorts by time.

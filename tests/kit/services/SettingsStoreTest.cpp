@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -324,6 +327,37 @@ TEST_F (SettingsStoreTest, ProcessesSharingOneFileLoseNoChangeAndNeverSeeAPartia
             EXPECT_EQ ((int) section.getProperty (prefix + juce::String (i), -1), i) << prefix << i;
 
     EXPECT_GT (reads, 0);
+}
+
+// Plug-ins starting at once all create the missing folders of one settings file: none may fail for it.
+TEST_F (SettingsStoreTest, StoresCreatingTheSameMissingFoldersAtOnceAllSucceed)
+{
+    constexpr int rounds = 40, writers = 6;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        const auto roundRoot = home.getRoot().getChildFile ("race").getChildFile (juce::String (round));
+        std::atomic<int> waiting { writers }, failures { 0 };
+        std::vector<std::thread> threads;
+
+        for (int w = 0; w < writers; ++w)
+            threads.emplace_back ([&, w]
+            {
+                const tavrin::SettingsStore own { "TAVRIN/Veltrane", roundRoot };
+                --waiting;
+
+                while (waiting.load() > 0)
+                    std::this_thread::yield();
+
+                if (! own.updateSettingsSection ("peer", "w" + juce::String (w), w))
+                    ++failures;
+            });
+
+        for (auto& t : threads)
+            t.join();
+
+        ASSERT_EQ (failures.load(), 0) << "round " << round;
+    }
 }
 
 TEST_F (SettingsStoreTest, UnreadableFilesSurviveAsideByteForByteAndTheNewestThreeAreKept)
