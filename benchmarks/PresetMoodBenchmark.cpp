@@ -42,6 +42,68 @@ namespace
             state.SkipWithError ("the song did not read back as 32 presets");
     }
 
+    /** A palette of 32 presets in multi-line JSON, as large as a paste may be: just under the reader's cap. */
+    juce::String largestAcceptedPresetText()
+    {
+        const auto item = [] (int index, int repeats)
+        {
+            return "  {\n    \"name\": \"P" + juce::String (index + 1) + "\",\n    \"progression\": \""
+                 + juce::String::repeatedString ("Cmaj7 Am7 Dm G7 ", repeats) + "C\"\n  }";
+        };
+
+        const auto repeats = (int) (maxChordPresetTextBytes / 32 / 16) - 8;
+        juce::StringArray items;
+
+        for (int index = 0; index < 32; ++index)
+            items.add (item (index, repeats));
+
+        return "[\n" + items.joinIntoString (",\n") + "\n]";
+    }
+
+    // Pasting the largest text the overlay accepts: the message thread is blocked for as long as this takes.
+    // Shown in JUCE's text editor it took close to a second; the overlay holds such text instead.
+    void setLargestAcceptedPresetText (benchmark::State& state)
+    {
+        const auto text = largestAcceptedPresetText();
+
+        if (text.getNumBytesAsUTF8() > maxChordPresetTextBytes || ! isRecognizedPresetJson (text))
+        {
+            state.SkipWithError ("the text is not one the overlay accepts");
+            return;
+        }
+
+        ChordJsonOverlay overlay;
+        overlay.setSize (600, 860);
+        state.counters["bytes"] = (double) text.getNumBytesAsUTF8();
+
+        timeEachIteration (state, [&]
+        {
+            overlay.setJsonText ({});
+            overlay.setJsonText (text);
+        });
+    }
+
+    // The largest texts the field still shows, in lines of unbroken runs of the given length: the worst
+    // wrapped one (runs of maxWrappedRun) and the worst unwrapped one (runs of maxShownRun) stay under 100 ms.
+    void setLargestShownText (benchmark::State& state)
+    {
+        const auto run = (int) state.range (0);
+        const auto line = juce::String::repeatedString ("C", run) + "\n";
+        const auto text = juce::String::repeatedString (line, ChordJsonOverlay::maxShownLength / (run + 1));
+
+        ChordJsonOverlay overlay;
+        overlay.setSize (600, 860);
+
+        timeEachIteration (state, [&]
+        {
+            overlay.setJsonText ({});
+            overlay.setJsonText (text);
+        });
+
+        if (overlay.isHoldingText())
+            state.SkipWithError ("the text was held, not shown");
+    }
+
     void generateFiveAtSixteenBars (benchmark::State& state)
     {
         auto moods = moodMenuItems();
@@ -72,5 +134,8 @@ namespace
 }
 
 BENCHMARK (applyLargestSong)->Unit (benchmark::kMillisecond);
+BENCHMARK (setLargestAcceptedPresetText)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (setLargestShownText)->Unit (benchmark::kMillisecond)->Iterations (3)
+    ->Arg (8)->Arg (ChordJsonOverlay::maxWrappedRun)->Arg (ChordJsonOverlay::maxShownRun);
 BENCHMARK (generateFiveAtSixteenBars)->DenseRange (0, 15)->Unit (benchmark::kMillisecond);
 BENCHMARK (paintMoodGenerator)->Unit (benchmark::kMillisecond);

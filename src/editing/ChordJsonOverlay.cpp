@@ -3,6 +3,8 @@
 #include "kit/interface/ColourRules.h"
 #include "kit/juce7/Fonts.h"
 
+#include <limits>
+
 namespace
 {
     constexpr int margin = 30;         // scrim around the panel
@@ -65,6 +67,13 @@ ChordJsonOverlay::ChordJsonOverlay()
     jsonEditor.setInputFilter (&wrapGuard, false);
     jsonEditor.onTextChange = [this]
     {
+        // Typing over the note about held text starts a text of the user's own.
+        if (jsonEditor.getText() != heldNote)
+        {
+            heldText = {};
+            heldNote = {};
+        }
+
         if (! wordWrap && suitsWordWrap (jsonEditor.getText()))
             setWordWrap (true);
     };
@@ -108,23 +117,49 @@ ChordJsonOverlay::~ChordJsonOverlay()
 }
 
 //==============================================================================
-bool ChordJsonOverlay::suitsWordWrap (const juce::String& text)
+namespace
 {
-    int run = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    /** Whether no unbroken run of the text is longer than maxRun characters, and the text not longer
+        than maxLength. */
+    bool withinRuns (const juce::String& text, int maxRun, int maxLength)
     {
-        run = p.isWhitespace() ? 0 : run + 1;
+        int run = 0, length = 0;
 
-        if (run > maxWrappedRun)
-            return false;
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        {
+            run = p.isWhitespace() ? 0 : run + 1;
+
+            if (run > maxRun || ++length > maxLength)
+                return false;
+        }
+
+        return true;
     }
-
-    return true;
 }
 
-juce::String ChordJsonOverlay::WrapGuard::filterNewText (juce::TextEditor&, const juce::String& newInput)
+bool ChordJsonOverlay::suitsWordWrap (const juce::String& text)
 {
+    return withinRuns (text, maxWrappedRun, std::numeric_limits<int>::max());
+}
+
+bool ChordJsonOverlay::suitsField (const juce::String& text)
+{
+    return withinRuns (text, maxShownRun, maxShownLength);
+}
+
+juce::String ChordJsonOverlay::WrapGuard::filterNewText (juce::TextEditor& editor, const juce::String& newInput)
+{
+    // Typed or pasted with the keyboard: text the field could not take quickly is refused whole (the
+    // Paste button holds a recognised preset of any accepted size).
+    const auto resulting = editor.getTotalNumChars() - editor.getHighlightedRegion().getLength() + newInput.length();
+
+    if (resulting > maxShownLength || ! suitsField (newInput))
+    {
+        owner.reportError ("Too large to paste into the field. Use the Paste button.");
+        // The field puts back what was selected, so the refused paste changes nothing.
+        return editor.getHighlightedText();
+    }
+
     if (owner.wordWrap && ! suitsWordWrap (newInput))
         owner.setWordWrap (false);
 
@@ -139,20 +174,38 @@ void ChordJsonOverlay::setWordWrap (bool shouldWrap)
 
 void ChordJsonOverlay::setJsonText (const juce::String& text)
 {
-    const auto wrap = suitsWordWrap (text);
+    const auto shown = suitsField (text);
+    heldText = shown ? juce::String() : text;
+    heldNote = shown ? juce::String()
+                     : "This text is too large to show here (" + juce::String ((text.getNumBytesAsUTF8() + 1023) / 1024)
+                         + " KB). APPLY reads it as it is; typing here replaces it.";
+
+    const auto& fieldText = shown ? text : heldNote;
+    const auto wrap = suitsWordWrap (fieldText);
 
     // Wrapping is switched on only once the old text is gone: it may be the long run itself.
     if (wrap != wordWrap)
         jsonEditor.clear();
 
     setWordWrap (wrap);
-    jsonEditor.setText (text, false);
+    jsonEditor.setText (fieldText, false);
+}
+
+bool ChordJsonOverlay::isHoldingText() const
+{
+    // Only while the field still shows the note: text set into the field directly replaces the held text.
+    return heldText.isNotEmpty() && jsonEditor.getText() == heldNote;
+}
+
+juce::String ChordJsonOverlay::getJsonText() const
+{
+    return isHoldingText() ? heldText : jsonEditor.getText();
 }
 
 //==============================================================================
 void ChordJsonOverlay::parseChordPresetJson()
 {
-    const auto reading = readChordPresetText (jsonEditor.getText());
+    const auto reading = readChordPresetText (getJsonText());
 
     if (reading.error.isNotEmpty())
     {

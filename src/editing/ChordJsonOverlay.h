@@ -43,16 +43,34 @@ public:
     std::function<juce::String()> clipboardText { [] { return juce::SystemClipboard::getTextFromClipboard(); } };
 
     /** Puts text into the field without notification (the editor's song, or a paste). Use this rather
-        than the field's setText: it keeps word wrap off for text with very long unbroken runs. */
+        than the field's setText: it keeps word wrap off for text with long unbroken runs, and text the
+        field cannot take quickly (see suitsField) is held instead, with a note in the field saying so;
+        APPLY then reads the held text. */
     void setJsonText (const juce::String& text);
 
-    /** Whether text may be word-wrapped: JUCE's text editor wraps an unbroken run in time that grows
-        with the square of its length (a pasted 100 000-character line would stall the host for
-        seconds), so text holding a run longer than maxWrappedRun is shown unwrapped. Pure. */
+    /** The text APPLY reads: the held text when there is one, else the field's. */
+    juce::String getJsonText() const;
+
+    /** Whether setJsonText held its text instead of showing it. */
+    bool isHoldingText() const;
+
+    /** Whether text may be word-wrapped: JUCE's text editor wraps unbroken runs in time that grows with
+        their length (256 KiB of 1000-character runs take over a third of a second), so text holding a
+        run longer than maxWrappedRun is shown unwrapped. Pure. */
     static bool suitsWordWrap (const juce::String& text);
 
+    /** Whether the field can take the text in well under 100 ms (the benchmark
+        setLargestAcceptedPresetText measures the largest text a paste may hold: close to a second): at
+        most maxShownLength characters and no unbroken run over maxShownRun (an unwrapped run of 64 000
+        letters takes JUCE seconds to lay out). Pure. */
+    static bool suitsField (const juce::String& text);
+
     /** The longest unbroken run that is still word-wrapped. */
-    static constexpr int maxWrappedRun = 1024;
+    static constexpr int maxWrappedRun = 128;
+    /** The most characters the field shows. */
+    static constexpr int maxShownLength = 256 * 1024;
+    /** The longest unbroken run the field shows. */
+    static constexpr int maxShownRun = 16 * 1024;
 
     /** Reads the field's text and applies it: the APPLY button. */
     void parseChordPresetJson();
@@ -108,6 +126,9 @@ private:
 
     WrapGuard wrapGuard { *this };
     bool wordWrap = true;
+    /** Text too large for the field, read by APPLY, and the note the field shows in its place; both empty
+        when the field holds the text. */
+    juce::String heldText, heldNote;
 
     bool errorOutline = false;
     /** Counts reports, so only the newest one's timer puts the outline back. */

@@ -326,6 +326,9 @@ void SectionRowComponent::mouseDrag (const juce::MouseEvent& event)
     if (! juce::isPositiveAndBelow (target, sections.size()) || target == dragIndex)
         return;
 
+    if (! reorderedByDrag)
+        sectionsBeforeDrag = sections;
+
     sections.swap (dragIndex, target);
 
     // The selection follows the sections it named, so the editor stores the dragged section where it went

@@ -49,6 +49,10 @@ public:
     /** The row's copy of the sections; after a reorder, the order the user made. */
     const SectionList& getSections() const noexcept { return sections; }
 
+    /** The list the last reorder started from, as the owner gave it before the drag's first swap: the owner
+        compares it with the song's list to see whether the song changed under the drag. */
+    const SectionList& getSectionsBeforeDrag() const noexcept { return sectionsBeforeDrag; }
+
     /** The section shown as playing (-1 for none). The owner repaints. */
     void setPlayingIndex (int index) noexcept { playingIndex = index; }
     int getPlayingIndex() const noexcept { return playingIndex; }
@@ -115,6 +119,7 @@ private:
     void paintRowButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text, bool active) const;
 
     SectionList sections;
+    SectionList sectionsBeforeDrag;
     int playingIndex = -1;
     int selectedIndex = -1;
     int nextIndex = -1;

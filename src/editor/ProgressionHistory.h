@@ -3,16 +3,37 @@
 #include "editing/SnapshotHistory.h"
 #include "processor/model/SongModel.h"
 
+/** The song-wide settings that replacing the whole list can change besides the sections. */
+struct SongSettings
+{
+    juce::String rootKey, scaleName;
+    int sectionPlaybackMode = 0;
+
+    bool operator== (const SongSettings& other) const
+    {
+        return rootKey == other.rootKey && scaleName == other.scaleName && sectionPlaybackMode == other.sectionPlaybackMode;
+    }
+
+    bool operator!= (const SongSettings& other) const { return ! operator== (other); }
+};
+
 /** The whole section list with its selection, as the editor last saw it reach the processor. */
 struct ProgressionSnapshot
 {
     SectionList sections;
     int selectedIndex = -1;
+    /** The song's key, scale and playback mode when the snapshot was taken. */
+    SongSettings song;
+    /** Going back to this snapshot also gives the song its key, scale and playback mode back: set on the
+        states on either side of a whole-list replacement (project load, preset, palette, Generate 5), which
+        may change them. Other steps leave the song's settings as they are, so a key picked since stays. */
+    bool restoresSong = false;
 
-    /** Equal when the selection and every field of every section are equal (texts case-sensitive). */
+    /** Equal when the song settings, the selection and every field of every section are equal (texts
+        case-sensitive); restoresSong does not count. */
     bool operator== (const ProgressionSnapshot& other) const
     {
-        return selectedIndex == other.selectedIndex && sections == other.sections;
+        return selectedIndex == other.selectedIndex && song == other.song && sections == other.sections;
     }
 
     bool operator!= (const ProgressionSnapshot& other) const { return ! operator== (other); }

@@ -36,6 +36,13 @@ std::vector<ProjectEntry> ProjectLibrary::rows() const
     return makeProjectRows (listProjectFiles (folder));
 }
 
+bool ProjectLibrary::isInsideFolder (const juce::File& file) const
+{
+    // A direct child, named through the folder or through the folder's own link target.
+    const auto parent = file.getParentDirectory();
+    return parent == folder || (folder.isSymbolicLink() && parent == folder.getLinkedTarget());
+}
+
 bool ProjectLibrary::ensureFolder (const juce::File& target) const
 {
     const auto parent = target.getParentDirectory();
@@ -145,6 +152,16 @@ void ProjectLibrary::writeProjectFile (const PendingSave& save)
         return;
     }
 
+    // A listed link is written at its target, so the link stays what the user made it; but a save never
+    // leaves the projects folder through one.
+    const auto writeTo = target.isSymbolicLink() ? target.getLinkedTarget() : target;
+    if (writeTo != target && ! isInsideFolder (writeTo))
+    {
+        report ("Status: Project file links outside the projects folder", Tone::error,
+                "This project's file links outside the projects folder. Save with a new name.");
+        return;
+    }
+
     const auto existsNow = target.exists();
     auto id = existsNow ? readReusableProjectId (target) : juce::String();
     if (id.isEmpty())
@@ -152,8 +169,6 @@ void ProjectLibrary::writeProjectFile (const PendingSave& save)
 
     const auto text = envelopeText (makeProjectEnvelope (id, save.name, save.description, save.project));
 
-    // A listed link is written at its target, so the link stays what the user made it.
-    const auto writeTo = target.isSymbolicLink() ? target.getLinkedTarget() : target;
     if (! tavrin::writeTextAtomically (writeTo, text))
     {
         report ("Status: Could not save project", Tone::error, "Could not save project");

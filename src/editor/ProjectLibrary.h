@@ -75,7 +75,8 @@ public:
     void confirmAndSaveProject (const juce::String& name, const juce::String& description, const juce::File& target,
                                 bool askBeforeOverwrite);
 
-    /** Writes one prepared save, unless the file changed outside since it was last loaded or written. */
+    /** Writes one prepared save, unless the file changed outside since it was last loaded or written, or is a
+        link to a place outside the folder. */
     void writeProjectFile (const PendingSave& save);
 
     /** Replaces the song with a saved project as one undo step. Returns whether it was applied. */
@@ -96,6 +97,7 @@ private:
     void report (const juce::String& status, Tone tone, const juce::String& overlay = {}, bool overlayError = true,
                  int holdMs = 2000) const;
     bool ensureFolder (const juce::File& target) const;
+    bool isInsideFolder (const juce::File& file) const;
 
     const juce::File folder;
     const Song song;

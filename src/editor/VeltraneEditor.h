@@ -295,8 +295,10 @@ public:
     /** Gives the row the processor's list and selection. */
     void refreshSectionRow();
 
-    /** True while `index` still names the section called `name` (guards dialogs opened on an older list). */
-    bool sectionStillAt (int index, const juce::String& name) const;
+    /** True while the processor's list is still `asked`, the list a dialog opened on, and `index` names one of
+        its sections: any change meanwhile (a copy may have taken the asked section's place) refuses the
+        dialog's action, which then shows `refusal` as a warning. */
+    bool sectionStillAsked (int index, const SectionList& asked, const juce::String& refusal);
 
     /** Re-reads the processor inside an undo step, without starting the undo history afresh. */
     void syncControlsKeepingHistory (bool loadSelected);
@@ -402,6 +404,8 @@ public:
     int getPreviewStepIndex() const noexcept { return previewStepIndex; }
 
     ProgressionSnapshot makeProgressionSnapshot() const;
+    /** The undo baseline before a whole-list replacement: going back to it restores the key and mode too. */
+    ProgressionSnapshot makeWholeSongSnapshot() const;
     void applyProgressionSnapshot (const ProgressionSnapshot& snapshot);
     void recordProgressionChange();
     bool undoProgression();
@@ -566,7 +570,7 @@ private:
     bool chordDraftActive = false;
     int fittedRollHeight = 0;               // the roll's height when it was last fitted into its viewport
     int hoveredChordIndex = -1;
-    juce::String renameSectionName, scaleSectionName;
+    SectionList renameAskedSections, scaleAskedSections;   // the lists the rename dialog and scale popover opened on
 
     // The chord draft and the hold gesture (VeltraneEditorChordEditing.cpp)
     std::vector<ProgressionToken> draftTokens;

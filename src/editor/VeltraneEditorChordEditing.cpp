@@ -651,6 +651,7 @@ ProgressionSnapshot VeltraneEditor::makeProgressionSnapshot() const
     ProgressionSnapshot snapshot;
     snapshot.sections = processor.getSections();
     snapshot.selectedIndex = processor.getSelectedSectionIndex();
+    snapshot.song = { processor.getSongRootKey(), processor.getSongScaleName(), processor.getSectionPlaybackMode() };
 
     if (snapshot.selectedIndex >= 0 && snapshot.selectedIndex < (int) snapshot.sections.size())
     {
@@ -663,12 +664,27 @@ ProgressionSnapshot VeltraneEditor::makeProgressionSnapshot() const
     return snapshot;
 }
 
+ProgressionSnapshot VeltraneEditor::makeWholeSongSnapshot() const
+{
+    auto snapshot = makeProgressionSnapshot();
+    snapshot.restoresSong = true;
+    return snapshot;
+}
+
 void VeltraneEditor::applyProgressionSnapshot (const ProgressionSnapshot& snapshot)
 {
     const auto previous = applyingProgressionSnapshot;
     applyingProgressionSnapshot = true;
     stopTimer (typingTimer);
     discardChordDraft (false);
+
+    // A whole-list replacement may have moved the key and mode: they come back first, so the sections
+    // that follow the song take the key they had.
+    if (snapshot.restoresSong)
+    {
+        processor.setSongScale (snapshot.song.rootKey, snapshot.song.scaleName);
+        processor.setSectionPlaybackMode (snapshot.song.sectionPlaybackMode);
+    }
 
     auto sections = snapshot.sections;
 
@@ -705,13 +721,24 @@ bool VeltraneEditor::redoProgression()
 
 bool VeltraneEditor::stepProgressionHistory (bool redo)
 {
+    const auto& from = redo ? progressionHistory.getRedoStack() : progressionHistory.getUndoStack();
+
+    if (from.empty())
+        return false;
+
+    // Stepping back over a whole-list replacement keeps the way forward whole too.
+    auto current = makeProgressionSnapshot();
+    current.restoresSong = from.back().restoresSong;
+
     ProgressionSnapshot restored;
-    const auto current = makeProgressionSnapshot();
 
     if (! (redo ? progressionHistory.redo (current, restored) : progressionHistory.undo (current, restored)))
         return false;
 
     applyProgressionSnapshot (restored);
+
+    // The baseline is what the next ordinary step goes back to: that step leaves the song's settings alone.
+    restored.restoresSong = false;
     progressionHistory.setBaseline (restored);
     showStatusMessage (redo ? "Status: Progression redone" : "Status: Progression undone");
     return true;

@@ -28,7 +28,7 @@ void VeltraneEditor::buildProjectLibrary()
     };
     service.onDeleted = [this] (const std::vector<ProjectFiles::ProjectEntry>& rows) { projectLibrary.refreshProjects (rows); };
     // A load is one undo step: the song before it is the baseline, the loaded song the step recorded.
-    service.beforeLoad = [this] { progressionHistory.setBaseline (makeProgressionSnapshot()); };
+    service.beforeLoad = [this] { progressionHistory.setBaseline (makeWholeSongSnapshot()); };
     service.afterLoad = [this]
     {
         // This load is ours: the tick must not announce it as an outside update.

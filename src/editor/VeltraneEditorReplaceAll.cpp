@@ -11,9 +11,13 @@ void VeltraneEditor::buildPresetOverlay()
     contentWrapper.addChildComponent (chordJsonOverlay);
     namedComponents.push_back ({ "chordJsonOverlay", &chordJsonOverlay });
 
-    // Refused in the overlay itself, so the pasted text stays there to be mended.
-    chordJsonOverlay.checkPresets = [] (const std::vector<ChordPreset>& presets, bool isPalette)
+    // Refused in the overlay itself, so the pasted text stays there to be mended. The tick rests while the
+    // overlay shows, so it is here that a sync change made meanwhile (this instance now follows) is noticed.
+    chordJsonOverlay.checkPresets = [this] (const std::vector<ChordPreset>& presets, bool isPalette)
     {
+        if (isFollower())
+            return juce::String ("Not applied: this instance now follows a leader. Set Sync to Off to apply it.");
+
         return checkReplacementLimits (sectionsFromPresets (presets, isPalette));
     };
 
@@ -58,7 +62,7 @@ bool VeltraneEditor::refuseReplacement (const SectionList& sections)
 
 void VeltraneEditor::replaceAllSectionsWith (const SectionList& sections, const juce::String& statusText)
 {
-    progressionHistory.setBaseline (makeProgressionSnapshot());
+    progressionHistory.setBaseline (makeWholeSongSnapshot());
 
     if (sections.isEmpty())
     {

@@ -192,10 +192,15 @@ void VeltraneEditor::refreshChordViewsForKey()
     }
 }
 
-bool VeltraneEditor::sectionStillAt (int index, const juce::String& name) const
+bool VeltraneEditor::sectionStillAsked (int index, const SectionList& asked, const juce::String& refusal)
 {
     const auto sections = processor.getSections();
-    return juce::isPositiveAndBelow (index, sections.size()) && sections[index].name == name;
+
+    if (juce::isPositiveAndBelow (index, sections.size()) && sections == asked)
+        return true;
+
+    setStatusLine ({ refusal, StatusColour::warning }, true);
+    return false;
 }
 
 //==============================================================================
@@ -246,6 +251,15 @@ void VeltraneEditor::reorderSectionsFromRow()
 {
     if (isFollower())
         return;
+
+    // The row's list is a copy from before the drag: written back over a change made meanwhile (a leader, an
+    // MCP client, a project load) it would undo that change.
+    if (processor.getSections() != sectionRow.getSectionsBeforeDrag())
+    {
+        refreshSectionRow();
+        setStatusLine ({ "Status: Sections changed meanwhile - order not changed", StatusColour::warning }, true);
+        return;
+    }
 
     processor.replaceSections (sectionRow.getSections(), sectionRow.getSelectedIndex(), false);
     ensureSectionSelection (false);
@@ -313,10 +327,11 @@ void VeltraneEditor::confirmDeleteSection (int index)
                                        ? "Delete section \"" + name + "\"? Its chords and settings will be removed."
                                        : juce::String ("Delete the only section? It will reset to an empty A section."));
 
-    // The list may change under the dialog (a project from outside, Auto-Advance): act only on the same section.
-    confirmationDialog.onConfirm = [safe = juce::Component::SafePointer<VeltraneEditor> (this), index, name]
+    // The list may change under the dialog (a project or an MCP client from outside, a leader): act only on
+    // the list asked about, since a copy of the section may stand at its place by then.
+    confirmationDialog.onConfirm = [safe = juce::Component::SafePointer<VeltraneEditor> (this), index, sections]
     {
-        if (safe != nullptr && safe->sectionStillAt (index, name))
+        if (safe != nullptr && safe->sectionStillAsked (index, sections, "Status: Sections changed meanwhile - nothing deleted"))
             safe->deleteSection (index);
     };
 
@@ -360,7 +375,7 @@ void VeltraneEditor::deleteSection (int index)
 
 void VeltraneEditor::renameSection (int index, const juce::String& name)
 {
-    if (isFollower() || ! sectionStillAt (index, renameSectionName))
+    if (isFollower() || ! sectionStillAsked (index, renameAskedSections, "Status: Sections changed meanwhile - section not renamed"))
         return;
 
     auto sections = processor.getSections();
@@ -387,7 +402,7 @@ void VeltraneEditor::openSectionScalePopover (int index)
 
     const auto& section = sections[index];
     const auto rowHolds = juce::isPositiveAndBelow (index, sectionRow.getSections().size());
-    scaleSectionName = section.name;
+    scaleAskedSections = sections;
     sectionScalePopover.setSectionIndex (index);
     sectionScalePopover.setTitle ("Section " + (rowHolds ? sectionChipLetter (section, index) : juce::String()) + " scale");
     sectionScalePopover.setScaleState (section.ownScale, section.rootKey, section.scale, processor.getSongRootKey(),
@@ -411,7 +426,13 @@ void VeltraneEditor::refreshScalePopover()
 
     const auto index = sectionScalePopover.getSectionIndex();
 
-    if (isFollower() || ! sectionStillAt (index, scaleSectionName))
+    if (isFollower())
+    {
+        dismissScalePopover();
+        return;
+    }
+
+    if (! sectionStillAsked (index, scaleAskedSections, "Status: Sections changed meanwhile - scale popover closed"))
     {
         dismissScalePopover();
         return;
@@ -424,7 +445,7 @@ void VeltraneEditor::refreshScalePopover()
 
 void VeltraneEditor::setSectionScale (int index, bool ownScale, const juce::String& rootKey, const juce::String& scale)
 {
-    if (isFollower() || ! sectionStillAt (index, scaleSectionName))
+    if (isFollower() || ! sectionStillAsked (index, scaleAskedSections, "Status: Sections changed meanwhile - scale not changed"))
         return;
 
     processor.setSectionScale (index, ownScale, rootKey, normaliseScaleName (scale));
@@ -471,8 +492,8 @@ void VeltraneEditor::handleSectionMenuResult (int index, int result)
         case SectionMenu::rename:
             if (juce::isPositiveAndBelow (index, sections.size()))
             {
-                renameSectionName = sections[index].name;
-                sectionRenameDialog.setSection (index, renameSectionName);
+                renameAskedSections = sections;
+                sectionRenameDialog.setSection (index, sections[index].name);
                 sectionRenameDialog.setVisible (true);
                 sectionRenameDialog.toFront (true);
                 sectionRenameDialog.focusNameField();
@@ -509,6 +530,11 @@ void VeltraneEditor::setSongKeyAndScale (const juce::String& key, const juce::St
 
     processor.assignSections (sections, true);
     refreshSectionRow();
+
+    // This change moves the key of the popover's section, not the section itself.
+    if (sectionScalePopover.isVisible())
+        scaleAskedSections = processor.getSections();
+
     refreshScalePopover();
     refreshChordViewsForKey();
     refreshStatus();

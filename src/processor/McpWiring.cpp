@@ -1,4 +1,5 @@
 #include "processor/VeltraneProcessor.h"
+#include "processor/model/PortableProject.h"
 
 // The processor's side of the MCP bridge: the callbacks it hands the bridge and the description
 // of this instance. All of it runs on the message thread, driven by the bridge's timer.
@@ -12,7 +13,8 @@ tavrin::McpPluginBridge::Config VeltraneProcessor::makeMcpBridgeConfig()
     config.applyJson = [this] (const juce::var& json) { return applyPortableProjectResult (json); };
     config.prepare = [this] (const juce::var& json, juce::var& result) { return convertPortableProjectResult (json, result); };
     config.describe = [this] { return describeForMcp(); };
-    config.ignoredKeys = { "activeSectionIndex" };
+    config.ignoredKeys = { PortableProjectKeys::activeSectionIndex };
+    config.fitKeptKeys = [] (juce::var& project) { fitActiveSectionIndex (project); };
     return config;
 }
 

@@ -100,11 +100,11 @@ TEST (ChordJsonOverlay, LongUnbrokenRunsAreShownUnwrapped)
     struct Case { juce::String text; bool wraps; };
     const Case cases[] {
         { "", true },
-        { largestSongText(), true },
+        { repeated ("Cmaj7 Am7 ", ChordJsonOverlay::maxShownLength / 10), true },
         { repeated ("x", ChordJsonOverlay::maxWrappedRun), true },
         { repeated ("x", ChordJsonOverlay::maxWrappedRun + 1), false },
         { "{ \"name\": \"" + repeated ("a", 5000) + "\" }", false },
-        { repeated (repeated ("[", 1000) + "\n", 50), true },
+        { repeated (repeated ("[", ChordJsonOverlay::maxWrappedRun) + "\n", 50), true },
     };
 
     ChordJsonOverlay overlay;
@@ -229,7 +229,7 @@ TEST_F (ChordJsonOverlayOnScreen, HostileTextThroughApplyAndPasteGivesItsMessage
         clickApply();
         EXPECT_EQ (overlay->statusLabel.getText(), c.expected) << "APPLY: " << c.name;
         EXPECT_TRUE (overlay->isVisible()) << c.name;
-        EXPECT_TRUE (overlay->jsonEditor.getText() == c.text) << c.name;
+        EXPECT_TRUE (overlay->getJsonText() == c.text) << c.name;
     }
 
     cases.push_back ({ "one byte over the size cap", oversizedPresetText(), "" });
@@ -404,8 +404,9 @@ TEST_F (ChordJsonOverlayOnScreen, PasteReadsTheRealClipboard)
     EXPECT_EQ (overlay->jsonEditor.getText(), copied);
     EXPECT_EQ (overlay->statusLabel.getText(), notRecognized);
 
-    // Hostile text pasted straight into the field with the keyboard: shown unwrapped, refused by APPLY.
-    const auto deep = repeated ("[", 100000);
+    // Hostile text pasted straight into the field with the keyboard: a long run is shown unwrapped and
+    // refused by APPLY; text too large for the field is not pasted at all, and the selection stays.
+    const auto deep = repeated ("[", ChordJsonOverlay::maxShownRun);
     juce::SystemClipboard::copyTextToClipboard (deep);
     ASSERT_TRUE (harness->focus (overlay->jsonEditor));
     overlay->jsonEditor.selectAll();
@@ -415,6 +416,17 @@ TEST_F (ChordJsonOverlayOnScreen, PasteReadsTheRealClipboard)
     clickApply();
     EXPECT_EQ (overlay->statusLabel.getText(), "Invalid JSON syntax.");
     EXPECT_TRUE (reports.events.isEmpty());
+
+    overlay->setJsonText (copied);
+    for (const auto& tooLarge : { repeated ("[", 100000), repeated ("[ ", ChordJsonOverlay::maxShownLength) })
+    {
+        juce::SystemClipboard::copyTextToClipboard (tooLarge);
+        ASSERT_TRUE (harness->focus (overlay->jsonEditor));
+        overlay->jsonEditor.selectAll();
+        harness->key ('v', juce::ModifierKeys::commandModifier);
+        EXPECT_EQ (overlay->jsonEditor.getText(), copied);
+        EXPECT_EQ (overlay->statusLabel.getText(), "Too large to paste into the field. Use the Paste button.");
+    }
 }
 
 TEST_F (ChordJsonOverlayOnScreen, ScreenshotWithAnErrorShowing)
@@ -440,4 +452,39 @@ TEST_F (ChordJsonOverlayOnScreen, ScreenshotWithAnErrorShowing)
     EXPECT_TRUE (savePng (backdrop, "editing/chord-json-overlay-error").existsAsFile());
 
     backdrop.removeChildComponent (overlay.get());
+}
+
+// Text the field could not take quickly (the largest song, a large pasted palette) is held: the field shows
+// a note, APPLY reads the held text, and typing over the note starts a text of the user's own.
+TEST_F (ChordJsonOverlayOnScreen, TextTooLargeForTheFieldIsHeldAndApplied)
+{
+    const auto song = largestSongText();
+    ASSERT_FALSE (ChordJsonOverlay::suitsField (song));
+
+    overlay->setJsonText (song);
+    EXPECT_TRUE (overlay->isHoldingText());
+    EXPECT_TRUE (overlay->jsonEditor.getText().startsWith ("This text is too large to show here ("));
+    EXPECT_TRUE (overlay->getJsonText() == song);
+
+    // Typing replaces it.
+    ASSERT_TRUE (harness->focus (overlay->jsonEditor));
+    overlay->jsonEditor.selectAll();
+    harness->typeText ("{");
+    ComponentHarness::pump (20);
+    EXPECT_FALSE (overlay->isHoldingText());
+    EXPECT_EQ (overlay->getJsonText(), "{");
+
+    // A large palette from the clipboard through the Paste button is held, and APPLY takes all of it.
+    clipboard = song;
+    clickPaste();
+    EXPECT_TRUE (overlay->isHoldingText());
+    EXPECT_EQ (overlay->statusLabel.getText(), "");
+    clickApply();
+    EXPECT_EQ (reports.events, juce::StringArray ({ "palette", "closed" }));
+    EXPECT_EQ (reports.presets.size(), 32u);
+
+    // A text the field can take is shown again.
+    overlay->setJsonText ("{}");
+    EXPECT_FALSE (overlay->isHoldingText());
+    EXPECT_EQ (overlay->jsonEditor.getText(), "{}");
 }

@@ -379,3 +379,44 @@ TEST (ProjectLibrary, ListingDeletingAndTheSupportSnapshot)
     EXPECT_EQ (rig.lastStatus(), "Status: Current project is invalid");
     EXPECT_EQ (rig.reports.back().overlayMessage, "Current project is invalid: no sections");
 }
+
+// A link in the projects folder is saved through only while its target stays in the folder: a save to a link
+// pointing elsewhere writes nothing outside and says why.
+TEST (ProjectLibrary, ASaveNeverFollowsALinkOutOfTheFolder)
+{
+    LibraryRig rig;
+    rig.library.saveProject ("Inside", "");
+    const auto outsideFolder = rig.root.getChildFile ("elsewhere");
+    ASSERT_TRUE (outsideFolder.createDirectory().wasOk());
+    const auto outside = outsideFolder.getChildFile ("notes.json");
+    ASSERT_TRUE (outside.replaceWithText ("the user's own file"));
+
+    struct Case { const char* linkName; juce::File linkTarget; };
+    const Case cases[] {
+        { "Away.json", outside },                                  // an existing file outside
+        { "Fresh.json", outsideFolder.getChildFile ("new.json") },  // a dangling link: would create a file outside
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto link = rig.folder.getChildFile (c.linkName);
+        ASSERT_TRUE (c.linkTarget.createSymbolicLink (link, true)) << c.linkName;
+
+        rig.library.confirmAndSaveProject ("Away", "", link, false);
+        EXPECT_EQ (rig.lastStatus(), "Status: Project file links outside the projects folder") << c.linkName;
+        EXPECT_EQ (rig.reports.back().overlayMessage, "This project's file links outside the projects folder. Save with a new name.");
+        EXPECT_TRUE (link.isSymbolicLink()) << c.linkName;
+    }
+
+    EXPECT_EQ (outside.loadFileAsString(), "the user's own file");
+    EXPECT_EQ (outsideFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+    // A link to a project inside the folder is still written at its target.
+    const auto inside = rig.folder.getChildFile ("Inside.json");
+    const auto link = rig.folder.getChildFile ("Alias.json");
+    ASSERT_TRUE (inside.createSymbolicLink (link, true));
+    rig.library.confirmAndSaveProject ("Inside", "second", link, false);
+    EXPECT_EQ (rig.lastStatus(), "Status: Project overwritten - Inside");
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (rig.readBack (inside)["description"].toString(), "second");
+}

@@ -564,3 +564,276 @@ TEST_F (SectionActionsOnScreen, AFollowerChangesNoSectionButKeepsAutoAdvance)
     harness->separateGestures();
     EXPECT_TRUE (processor->isAutoAdvanceSelected());
 }
+
+// Undoing a whole-list replacement gives the old song back whole: its key, scale and playback mode with its
+// sections, not the old chords in the new key; redo gives the new song back whole.
+TEST_F (SectionActionsOnScreen, UndoOfAWholeListReplacementRestoresTheKeyScaleAndMode)
+{
+    const auto section = [] (const char* name, const char* progression, const char* root, const char* scale)
+    {
+        SectionMode::SectionData s;
+        s.name = name;
+        s.progression = progression;
+        s.rootKey = root;
+        s.scale = scale;
+        return s;
+    };
+
+    const auto installStartSong = [&]
+    {
+        processor->replaceAllSections ({ section ("Verse", "C G Am F", "C", "Major"), section ("Chorus", "F G C C", "C", "Major") }, 1);
+        processor->setSongScale ("C", "Major");
+        processor->setSectionPlaybackMode (0);
+        editor->syncControlsFromProcessor (true);   // an unguarded re-read: the history starts here
+        tick();
+    };
+
+    // A saved project in another key, scale and playback mode.
+    processor->replaceAllSections ({ section ("Bridge", "Em C G D", "E", "Minor") }, 0);
+    processor->setSongScale ("E", "Minor");
+    processor->setSectionPlaybackMode (1);
+    editor->syncControlsFromProcessor (true);
+    editor->projectLibraryService->saveProject ("Other key", {});
+    const auto saved = ProjectFiles::projectsFolder().getChildFile ("Other key.json");
+    ASSERT_TRUE (saved.existsAsFile());
+
+    ChordPreset dorian;
+    dorian.name = "Intro";
+    dorian.scale = "D Dorian";
+    dorian.progression = "Dm7 G7";
+    ChordPreset lydian = dorian;
+    lydian.name = "Lift";
+    lydian.scale = "F Lydian";
+    lydian.progression = "F G";
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> replace;
+    };
+
+    const Case cases[] {
+        { "project load", [&] { EXPECT_TRUE (editor->projectLibraryService->loadProjectFile (saved)); } },
+        { "chord preset", [&] { EXPECT_TRUE (editor->applyChordPreset (dorian)); } },
+        { "section palette", [&] { EXPECT_TRUE (editor->importSectionPalette ({ lydian, lydian, dorian })); } },
+        { "Generate 5", [&]
+          {
+              SectionList generated;
+              for (auto* progression : { "F#m D A E", "Bm D A E", "F#m E D C#" })
+                  generated.add (section ("Verse", progression, "F#", "Minor"));
+              editor->confirmReplaceAllSections (generated);
+              harness->clickOn (editor->confirmationDialog.confirmButton);
+              harness->separateGestures();
+          } },
+    };
+
+    const auto songText = [this]
+    {
+        return juce::JSON::toString (processor->getPortableProject()) + " key " + processor->getSongRootKey() + " "
+             + processor->getSongScaleName() + " mode " + juce::String (processor->getSectionPlaybackMode());
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        installStartSong();
+        const auto before = songText();
+
+        c.replace();
+        tick();
+        const auto after = songText();
+        ASSERT_NE (processor->getSongRootKey(), "C") << after;
+
+        EXPECT_TRUE (undoKey (false));
+        tick();
+        EXPECT_EQ (songText(), before);
+        EXPECT_EQ (editor->keyCombo.getText(), "C");
+
+        EXPECT_TRUE (undoKey (true));
+        tick();
+        EXPECT_EQ (songText(), after);
+
+        // Back and forth again: the step keeps restoring whole songs both ways.
+        EXPECT_TRUE (undoKey (false));
+        tick();
+        EXPECT_EQ (songText(), before);
+    }
+}
+
+// An ordinary step taken after a replacement leaves a key picked since then alone.
+TEST_F (SectionActionsOnScreen, UndoOfAnEditAfterAReplacementKeepsTheKeyPickedSince)
+{
+    ChordPreset dorian;
+    dorian.name = "Intro";
+    dorian.scale = "D Dorian";
+    dorian.progression = "Dm7 G7";
+    ASSERT_TRUE (editor->applyChordPreset (dorian));
+    tick();
+
+    pickKey ("A");
+    tick();
+    const auto keyed = processor->getSections()[0];
+    editor->openSectionScalePopover (0);
+    editor->setSectionScale (0, true, "B", "Minor");
+    ASSERT_TRUE (processor->getSections()[0].ownScale);
+    tick();
+
+    EXPECT_TRUE (undoKey (false));
+    tick();
+    EXPECT_EQ (processor->getSongRootKey(), "A");
+    EXPECT_FALSE (processor->getSections()[0].ownScale);
+    EXPECT_EQ (processor->getSections()[0].rootKey, "A");
+}
+
+// "Copy section" makes an exact twin. When something outside removes the original while a dialog about it is
+// open, the twin stands at its place: confirming must not delete, rename or rescale the twin.
+TEST_F (SectionActionsOnScreen, ConfirmationsActOnlyOnTheSectionTheyAskedAbout)
+{
+    struct Case
+    {
+        const char* name;
+        int menuItem;
+        std::function<void()> confirm;
+        const char* status;
+    };
+
+    const Case cases[] {
+        { "delete", SectionMenu::remove, [this]
+          {
+              ASSERT_TRUE (editor->confirmationDialog.isVisible());
+              harness->clickOn (editor->confirmationDialog.confirmButton);
+          },
+          "Status: Sections changed meanwhile - nothing deleted" },
+        { "rename", SectionMenu::rename, [this]
+          {
+              ASSERT_TRUE (editor->sectionRenameDialog.isVisible());
+              editor->sectionRenameDialog.nameField.selectAll();
+              harness->typeText ("Intro");
+              harness->clickOn (editor->sectionRenameDialog.renameButton);
+          },
+          "Status: Sections changed meanwhile - section not renamed" },
+        { "scale", SectionMenu::scale, [this]
+          {
+              // Apply straight away, before a tick notices the change and closes the popover.
+              editor->setSectionScale (1, true, "D", "Dorian");
+          },
+          "Status: Sections changed meanwhile - scale not changed" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SectionList song;
+        for (auto* name : { "Chorus", "Verse" })
+        {
+            auto s = processor->getWorkspaceSection();
+            s.name = name;
+            s.progression = "C G Am F";
+            song.add (s);
+        }
+        processor->replaceSections (song, 0, true);
+        editor->syncControlsFromProcessor (true);
+        tick();
+        chooseFromMenu (1, SectionMenu::copy);
+        expectSong ({ "Chorus", "Verse", "Verse" }, 2);
+
+        // The dialog opens on the original; an MCP client removes the original meanwhile, so its twin moves
+        // into its place.
+        chooseFromMenu (1, c.menuItem);
+        auto outside = processor->getSections();
+        outside.remove (1);
+        processor->replaceSections (outside, 0, false);
+        const auto untouched = processor->getSections();
+
+        c.confirm();
+        harness->separateGestures();
+        EXPECT_TRUE (processor->getSections() == untouched) << "the twin was changed";
+        EXPECT_EQ (status(), c.status);
+        tick();
+        expectSong ({ "Chorus", "Verse" }, 0);
+    }
+
+    // With the list as it was, each dialog does its work.
+    chooseFromMenu (1, SectionMenu::rename);
+    editor->sectionRenameDialog.nameField.selectAll();
+    harness->typeText ("Outro");
+    harness->clickOn (editor->sectionRenameDialog.renameButton);
+    harness->separateGestures();
+    expectSong ({ "Chorus", "Outro" }, 0);
+    chooseFromMenu (1, SectionMenu::remove);
+    harness->clickOn (editor->confirmationDialog.confirmButton);
+    harness->separateGestures();
+    tick();
+    expectSong ({ "Chorus" }, 0);
+}
+
+// The row writes its reordered copy back at the release; a list changed meanwhile outside is kept instead.
+TEST_F (SectionActionsOnScreen, AnOutsideChangeDuringARowDragSurvivesTheRelease)
+{
+    SectionList song;
+    for (auto* name : { "Verse", "Chorus", "Bridge" })
+    {
+        auto s = processor->getWorkspaceSection();
+        s.name = name;
+        song.add (s);
+    }
+    processor->replaceSections (song, 0, true);
+    tick();
+    expectSong ({ "Verse", "Chorus", "Bridge" }, 0);
+
+    // A drag alone reorders the song.
+    harness->press (chip (0), &row());
+    harness->dragTo (chip (1), &row());
+    harness->release (chip (1), &row());
+    harness->separateGestures();
+    tick();
+    expectSong ({ "Chorus", "Verse", "Bridge" }, 1);
+
+    // A leader or an MCP client replaces the list while a drag is under way.
+    harness->press (chip (0), &row());
+    harness->dragTo (chip (2), &row());
+    ASSERT_EQ (namesOf (row().getSections()), juce::StringArray ({ "Verse", "Bridge", "Chorus" }));
+
+    auto outside = song;
+    outside.getReference (1).name = "Solo";
+    outside.add (song[0]);
+    outside.getReference (3).name = "Outro";
+    processor->replaceSections (outside, 0, false);
+    tick();
+
+    harness->release (chip (2), &row());
+    harness->separateGestures();
+    tick();
+    expectSong ({ "Verse", "Solo", "Bridge", "Outro" }, 0);
+    EXPECT_EQ (status(), "Status: Sections changed meanwhile - order not changed");
+}
+
+// A preset applied after the instance became a follower is refused in the overlay: it stays open, keeps the
+// text and says why.
+TEST_F (SectionActionsOnScreen, ARefusedPresetKeepsTheOverlayOpenWithItsText)
+{
+    auto& overlay = editor->chordJsonOverlay;
+    harness->clickOn (editor->chordPresetButton);
+    harness->separateGestures();
+    ASSERT_TRUE (overlay.isVisible());
+
+    const juce::String text (R"({ "name": "Intro", "scale": "D Dorian", "progression": "Dm7 G7" })");
+    overlay.setJsonText (text);
+    const auto before = processor->getSections();
+    ASSERT_TRUE (processor->setSyncMode (2));
+
+    harness->clickOn (overlay.applyButton);
+    harness->separateGestures();
+    EXPECT_TRUE (overlay.isVisible());
+    EXPECT_EQ (overlay.jsonEditor.getText(), text);
+    EXPECT_EQ (overlay.statusLabel.getText(), "Not applied: this instance now follows a leader. Set Sync to Off to apply it.");
+    EXPECT_TRUE (processor->getSections() == before);
+    savePng (*editor, "sections/preset-refused-follower");
+
+    // Once the instance leads or stands alone again, the same text applies.
+    ASSERT_TRUE (processor->setSyncMode (0));
+    harness->clickOn (overlay.applyButton);
+    harness->separateGestures();
+    EXPECT_FALSE (overlay.isVisible());
+    expectSong ({ "Intro" }, 0);
+}

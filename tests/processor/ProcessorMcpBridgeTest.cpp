@@ -2,6 +2,7 @@
 
 #include "ProcessorTestSupport.h"
 #include "kit/services/KitTestSupport.h"
+#include "processor/model/PortableProject.h"
 
 namespace
 {
@@ -129,4 +130,107 @@ TEST (ProcessorMcpBridge, AFollowerIsDescribedAsReadOnly)
     EXPECT_EQ (refused["errorCode"].toString(), "INSTANCE_READ_ONLY_SYNC_FOLLOWER");
 
     EXPECT_NE (leader.getMcpInstanceId(), follower.getMcpInstanceId());
+}
+
+// A client adds a section, selects it, then takes the change back: the restored one-section song keeps the
+// selection only as far as it fits, so the undo or rollback goes through instead of failing validation.
+TEST (ProcessorMcpBridge, UndoAndRollbackFitTheKeptSelectionToTheRestoredSong)
+{
+    ScopedTempHome home;
+
+    struct Case
+    {
+        const char* name;
+        juce::StringArray steps;   // what follows the change: "undo", or transaction operations
+    };
+
+    const Case cases[] {
+        { "set_json then undo", { "set_json", "undo" } },
+        { "committed transaction rolled back", { "prepare_set", "commit", "rollback" } },
+        { "finalised transaction rolled back", { "prepare_set", "commit", "finalize", "rollback" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        VeltraneProcessor processor;
+        processor.replaceAllSections ({ section ("Verse", "C G Am F") }, 0);
+        const auto before = processor.getPortableProject();
+
+        const auto got = exchange (processor, "get", "get_json");
+        ASSERT_TRUE ((bool) got["ok"]) << c.name;
+
+        auto longer = got["project"].clone();
+        auto sections = longer["sections"];
+        sections.append (sectionToJson (section ("Chorus", "F G C C")));
+        longer.getDynamicObject()->setProperty ("sections", sections);
+        longer.getDynamicObject()->setProperty ("activeSectionIndex", 1);
+
+        auto revision = got["revision"];
+        int stepNumber = 0;
+        juce::var last;
+
+        for (const auto& operation : c.steps)
+        {
+            const auto id = operation + juce::String (++stepNumber);
+            last = exchange (processor, id, operation, [&] (juce::DynamicObject& r)
+            {
+                r.setProperty ("expectedRevision", revision);
+                r.setProperty ("changeId", "change-" + id);
+
+                if (operation == "set_json" || operation == "prepare_set")
+                    r.setProperty ("project", longer);
+
+                if (c.steps.contains ("prepare_set"))
+                {
+                    r.setProperty ("transactionId", "tx-1");
+
+                    if (operation != "prepare_set")
+                        r.removeProperty ("changeId");
+                }
+            });
+
+            ASSERT_TRUE ((bool) last["ok"]) << c.name << ", " << operation << ": " << last["errorCode"].toString() << " "
+                                            << last["errorMessage"].toString();
+            revision = last["revision"];
+
+            if (operation == "set_json" || operation == "commit")
+            {
+                ASSERT_EQ (processor.getSections().size(), 2) << c.name;
+                ASSERT_EQ (processor.getSelectedSectionIndex(), 1) << c.name;
+            }
+        }
+
+        EXPECT_TRUE ((bool) last["contentChanged"]) << c.name;
+        EXPECT_EQ ((int) last["project"]["activeSectionIndex"], 0) << c.name;
+        EXPECT_EQ (processor.getSections().size(), 1) << c.name;
+        EXPECT_EQ (processor.getSelectedSectionIndex(), 0) << c.name;
+        EXPECT_EQ (juce::JSON::toString (processor.getPortableProject()), juce::JSON::toString (before)) << c.name;
+    }
+}
+
+// The kept selection stays where it is whenever it fits the restored song.
+TEST (ProcessorMcpBridge, FittingTheSelectionKeepsAnIndexThatFits)
+{
+    struct Case { const char* json; int expected; };
+    const Case cases[] {
+        { R"({"activeSectionIndex":1,"sections":[{},{},{}]})", 1 },
+        { R"({"activeSectionIndex":5,"sections":[{},{}]})", 1 },
+        { R"({"activeSectionIndex":-3,"sections":[{},{}]})", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto project = juce::JSON::parse (c.json);
+        fitActiveSectionIndex (project);
+        EXPECT_EQ ((int) project["activeSectionIndex"], c.expected) << c.json;
+    }
+
+    // Nothing to fit to, or not an index: left for the validation to report.
+    auto noSections = juce::JSON::parse (R"({"activeSectionIndex":4,"sections":[]})");
+    fitActiveSectionIndex (noSections);
+    EXPECT_EQ ((int) noSections["activeSectionIndex"], 4);
+
+    auto text = juce::JSON::parse (R"({"activeSectionIndex":"4","sections":[{}]})");
+    fitActiveSectionIndex (text);
+    EXPECT_EQ (text["activeSectionIndex"].toString(), "4");
 }

@@ -1,12 +1,35 @@
 #include "kit/services/AtomicTextFile.h"
 
 #include "kit/juce7/StrictUtf8.h"
+#include "kit/platform/DiskSync.h"
 #include "kit/platform/SharedFileReader.h"
 
 namespace tavrin
 {
 
+bool AtomicWriteSteps::syncFile (const juce::File& temporaryFile)
+{
+    return syncFileToDisk (temporaryFile);
+}
+
+bool AtomicWriteSteps::replace (const juce::TemporaryFile& temporary)
+{
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+bool AtomicWriteSteps::syncFolder (const juce::File& folder)
+{
+    return syncFolderToDisk (folder);
+}
+
 juce::Result writeBytesAtomically (const juce::File& target, const void* data, size_t numBytes, int temporaryFileOptions)
+{
+    AtomicWriteSteps steps;
+    return writeBytesAtomically (target, data, numBytes, temporaryFileOptions, steps);
+}
+
+juce::Result writeBytesAtomically (const juce::File& target, const void* data, size_t numBytes, int temporaryFileOptions,
+                                   AtomicWriteSteps& steps)
 {
     juce::TemporaryFile temporary (target, temporaryFileOptions);
 
@@ -30,11 +53,16 @@ juce::Result writeBytesAtomically (const juce::File& target, const void* data, s
             return juce::Result::fail ("Incomplete file write.");
     }
 
+    // On the disk before the rename: otherwise a power cut soon after can leave the new name on an empty file.
+    if (! steps.syncFile (temporary.getFile()))
+        return juce::Result::fail ("Could not write the file to disk.");
+
     // Never onto a folder: rename() refuses that on Linux, but Wine's ReplaceFileW (Windows plug-ins
     // run under Wine on Linux too) replaces a folder with everything in it.
-    if (target.isDirectory() || ! temporary.overwriteTargetFileWithTemporary())
+    if (target.isDirectory() || ! steps.replace (temporary))
         return juce::Result::fail ("Could not replace the destination file. Check folder permissions.");
 
+    steps.syncFolder (target.getParentDirectory());
     return juce::Result::ok();
 }
 

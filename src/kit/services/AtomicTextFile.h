@@ -5,12 +5,32 @@
 namespace tavrin
 {
 
-/** Writes bytes to a temporary file beside `target`, then moves it over the target, so readers see
-    the old file or the new one, never a part. The folder must exist. On failure the target stays as
-    it was and the result says which step failed. temporaryFileOptions are juce::TemporaryFile's flags
-    for the temporary file's name. The one temporary-file-then-rename writer of the kit; any thread. */
+/** The disk steps of writeBytesAtomically after the temporary file was written: by default the platform's
+    sync calls and JUCE's replace. A seam, so a test can see the order of the steps and make one fail. */
+struct AtomicWriteSteps
+{
+    virtual ~AtomicWriteSteps() = default;
+
+    /** Puts the written temporary file on the disk; false stops the write before the replace. */
+    virtual bool syncFile (const juce::File& temporaryFile);
+    /** Moves the temporary file over its target. */
+    virtual bool replace (const juce::TemporaryFile& temporary);
+    /** Puts the folder's new entry on the disk once the replace is done (a failure is not reported:
+        the new file is already in place). */
+    virtual bool syncFolder (const juce::File& folder);
+};
+
+/** Writes bytes to a temporary file beside `target`, puts it on the disk, then moves it over the target
+    and puts the folder on the disk, so readers see the old file or the new one, never a part, also after
+    a power cut. The folder must exist. On failure the target stays as it was and the result says which
+    step failed. temporaryFileOptions are juce::TemporaryFile's flags for the temporary file's name. The
+    one temporary-file-then-rename writer of the kit; any thread. */
 juce::Result writeBytesAtomically (const juce::File& target, const void* data, size_t numBytes,
                                    int temporaryFileOptions = juce::TemporaryFile::useHiddenFile);
+
+/** writeBytesAtomically with its disk steps taken from `steps`. */
+juce::Result writeBytesAtomically (const juce::File& target, const void* data, size_t numBytes,
+                                   int temporaryFileOptions, AtomicWriteSteps& steps);
 
 /** Writes `text` as UTF-8 (no byte-order mark) to a temporary file beside `target`, then moves it
     over the target, so readers see the old file or the new one, never a part. The folder must exist.

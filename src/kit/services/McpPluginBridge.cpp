@@ -46,7 +46,8 @@ McpPluginBridge::McpPluginBridge (Config&& configToUse)
       presenceFile (instanceFolder.getChildFile ("presence.json"))
 {
     store = std::make_unique<McpProjectStore> (McpProjectStore::Callbacks { config.exportJson, config.applyJson,
-                                                                            config.prepare, config.ignoredKeys });
+                                                                            config.prepare, config.ignoredKeys,
+                                                                            config.fitKeptKeys });
 
     McpOperationRunner::Host host;
     host.validateJson = config.validateJson;

@@ -59,6 +59,10 @@ public:
         std::function<juce::Result (const juce::String&, const juce::var&, ProductResourceReply&)> productResource;
         /** Top-level keys that do not count as content. */
         juce::StringArray ignoredKeys;
+        /** Fits the ignored keys that a restore (undo, rollback) keeps from the current project to the
+            earlier project it returns to, for example a selected index beyond the earlier project's
+            items (optional). Changes the object it is given. */
+        std::function<void (juce::var&)> fitKeptKeys;
         /** The folder holding the instance folders; empty selects TAVRIN/MCP/bridge/v1/instances
             in the user's application-data folder. */
         juce::String rootFolder;

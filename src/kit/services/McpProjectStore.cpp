@@ -155,7 +155,8 @@ juce::StringArray McpProjectStore::knownIgnoredKeys (const juce::var& candidate)
     return keys;
 }
 
-McpProjectStore::Candidate McpProjectStore::validateCandidate (const juce::var& candidate, const juce::StringArray& keysFromCurrent) const
+McpProjectStore::Candidate McpProjectStore::validateCandidate (const juce::var& candidate, const juce::StringArray& keysFromCurrent,
+                                                               bool fitKept) const
 {
     Candidate outcome;
     auto working = candidate;
@@ -175,6 +176,10 @@ McpProjectStore::Candidate McpProjectStore::validateCandidate (const juce::var& 
             else
                 target->removeProperty (key);
         }
+
+        // A kept value may not fit the earlier project: a client added a section, selected it, then undid.
+        if (fitKept && callbacks.fitKeptKeys != nullptr)
+            callbacks.fitKeptKeys (working);
     }
 
     if (callbacks.prepare != nullptr)
@@ -270,7 +275,7 @@ McpProjectStore::Outcome McpProjectStore::applyVerified (const ProjectSnapshot& 
 
 McpProjectStore::Outcome McpProjectStore::restore (const ProjectSnapshot& target)
 {
-    const auto prepared = validateCandidate (target.project, callbacks.ignoredKeys);
+    const auto prepared = validateCandidate (target.project, callbacks.ignoredKeys, true);
 
     if (prepared.result.failed())
     {

@@ -36,6 +36,8 @@ public:
         std::function<juce::Result (const juce::var&)> applyJson;
         std::function<juce::Result (const juce::var&, juce::var&)> prepare;
         juce::StringArray ignoredKeys;
+        /** Fits the kept ignored keys to a restored project (optional; see McpPluginBridge::Config). */
+        std::function<void (juce::var&)> fitKeptKeys;
     };
 
     /** A candidate made ready for checking or applying; code is empty on success. */
@@ -69,9 +71,11 @@ public:
     /** Normalises a candidate project, checks its size and computes its content revision. */
     juce::Result normaliseCandidate (const juce::var& candidate, ProjectSnapshot& out) const;
 
-    /** Takes the listed top-level keys from the current project, runs `prepare` when set and
-        normalises the result; codes VALIDATION_FAILED (prepare) or INVALID_PROJECT. */
-    Candidate validateCandidate (const juce::var& candidate, const juce::StringArray& keysFromCurrent) const;
+    /** Takes the listed top-level keys from the current project (then lets `fitKeptKeys` fit them to the
+        candidate when fitKept is set), runs `prepare` when set and normalises the result; codes
+        VALIDATION_FAILED (prepare) or INVALID_PROJECT. */
+    Candidate validateCandidate (const juce::var& candidate, const juce::StringArray& keysFromCurrent,
+                                 bool fitKept = false) const;
 
     /** The ignored keys whose candidate value the project has had since its content last changed:
         sending such a value back must not move the key. */
@@ -81,7 +85,7 @@ public:
         failed or installed something else than the candidate. */
     Outcome applyVerified (const ProjectSnapshot& candidate, const ProjectSnapshot& previous);
 
-    /** Returns to an earlier state, keeping the current values of the ignored keys. */
+    /** Returns to an earlier state, keeping the current values of the ignored keys, fitted to it. */
     Outcome restore (const ProjectSnapshot& target);
 
     /** The text that is hashed: the project's JSON without the ignored top-level keys. */

@@ -434,3 +434,23 @@ juce::String importPortableProject (const PersistentState& current, const juce::
     result = record;
     return {};
 }
+
+void fitActiveSectionIndex (juce::var& json)
+{
+    auto* document = json.getDynamicObject();
+    const auto* sections = json.getProperty (Keys::sections, {}).getArray();
+
+    if (document == nullptr || sections == nullptr || sections->isEmpty())
+        return;
+
+    const auto& active = document->getProperty (Keys::activeSectionIndex);
+
+    if (! isJsonInteger (active))
+        return;
+
+    const auto index = static_cast<juce::int64> (active);
+    const auto fitted = juce::jlimit ((juce::int64) 0, (juce::int64) sections->size() - 1, index);
+
+    if (fitted != index)
+        document->setProperty (Keys::activeSectionIndex, (int) fitted);
+}

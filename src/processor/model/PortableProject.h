@@ -55,3 +55,8 @@ juce::String validatePortableProject (const juce::var& json, const juce::String&
     the workspace. Returns an empty String on success, else the message (result is then untouched).
     The document is validated first with current's default duration. Never throws. */
 juce::String importPortableProject (const PersistentState& current, const juce::var& json, PersistentState& result);
+
+/** Clamps a document's integer activeSectionIndex to its sections, keeping it when it fits: an index kept
+    from a longer song (an MCP undo after a client added and selected a section) selects the last section
+    instead of making the document invalid. Anything else is left for the validation to report. Any thread. */
+void fitActiveSectionIndex (juce::var& json);
