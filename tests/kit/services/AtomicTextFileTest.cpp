@@ -34,37 +34,39 @@ struct RecordingSteps : tavrin::AtomicWriteSteps
     bool failSync = false;
     juce::StringArray steps;
 };
+
+/** A folder holding one saved file, "old", and the steps of the next write to it. */
+struct AtomicWriteOrder : ::testing::Test
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        ASSERT_TRUE (target.replaceWithText ("old"));
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    const juce::TemporaryFile folderHolder;
+    const juce::File folder = folderHolder.getFile();
+    const juce::File target = folder.getChildFile ("settings.json");
+    RecordingSteps steps { target };
+};
 }
 
 // A power cut right after a save must find the old file or the whole new one: the temporary file reaches
 // the disk before it replaces the target, and the folder's new entry after.
-TEST (AtomicTextFile, TheTemporaryFileIsOnTheDiskBeforeItReplacesTheTarget)
+TEST_F (AtomicWriteOrder, TheTemporaryFileIsOnTheDiskBeforeItReplacesTheTarget)
 {
-    const juce::TemporaryFile folderHolder;
-    const auto folder = folderHolder.getFile();
-    ASSERT_TRUE (folder.createDirectory().wasOk());
-    const auto target = folder.getChildFile ("settings.json");
-    ASSERT_TRUE (target.replaceWithText ("old"));
-
-    RecordingSteps steps (target);
     const auto result = tavrin::writeBytesAtomically (target, "new", 3, juce::TemporaryFile::useHiddenFile, steps);
 
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
     EXPECT_EQ (steps.steps, juce::StringArray ({ "sync new / target old", "replace", "sync folder of target / target new" }));
     EXPECT_EQ (target.loadFileAsString(), "new");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
-    folder.deleteRecursively();
 }
 
-TEST (AtomicTextFile, AFailedSyncLeavesTheTargetAsItWas)
+TEST_F (AtomicWriteOrder, AFailedSyncLeavesTheTargetAsItWas)
 {
-    const juce::TemporaryFile folderHolder;
-    const auto folder = folderHolder.getFile();
-    ASSERT_TRUE (folder.createDirectory().wasOk());
-    const auto target = folder.getChildFile ("project.json");
-    ASSERT_TRUE (target.replaceWithText ("old"));
-
-    RecordingSteps steps (target);
     steps.failSync = true;
     const auto result = tavrin::writeBytesAtomically (target, "new", 3, juce::TemporaryFile::useHiddenFile, steps);
 
@@ -72,7 +74,6 @@ TEST (AtomicTextFile, AFailedSyncLeavesTheTargetAsItWas)
     EXPECT_EQ (steps.steps, juce::StringArray ({ "sync new / target old" }));
     EXPECT_EQ (target.loadFileAsString(), "old");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "the temporary file is gone";
-    folder.deleteRecursively();
 }
 
 // The platform's own sync calls on real files: a written file and its folder sync, a missing file does not.
