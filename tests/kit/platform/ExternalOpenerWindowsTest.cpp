@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 TEST (ExternalOpenerOnWindows, OpensOnlyTheLocalFileItCheckedAndNeverLooksUpANetworkPath)
 {
     ScopedTempFolder temp;
@@ -16,6 +18,12 @@ TEST (ExternalOpenerOnWindows, OpensOnlyTheLocalFileItCheckedAndNeverLooksUpANet
     ASSERT_TRUE (folder.createDirectory().wasOk());
     const auto base = temp.get().getFullPathName();
     const auto forwardSlashes = base.replaceCharacter ('\\', '/');
+
+    // A device that exists: a named pipe, which opening by name would connect to.
+    const auto pipeName = "veltrane-opener-" + juce::Uuid().toString();
+    const auto pipe = ::CreateNamedPipeW (("\\\\.\\pipe\\" + pipeName).toWideCharPointer(), PIPE_ACCESS_DUPLEX,
+                                          PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    ASSERT_NE (pipe, INVALID_HANDLE_VALUE);
 
     struct Case { juce::String text; juce::File opens; };
     const Case cases[] {
@@ -30,6 +38,9 @@ TEST (ExternalOpenerOnWindows, OpensOnlyTheLocalFileItCheckedAndNeverLooksUpANet
         { "//host/share/x.mid", {} },
         { "\\\\?\\" + song.getFullPathName(), {} },                                      // device paths
         { "\\\\.\\" + song.getFullPathName(), {} },
+        { "\\\\.\\pipe\\" + pipeName, {} },
+        { "//./pipe/" + pipeName, {} },
+        { "\\\\?\\pipe\\" + pipeName, {} },
         { base + "\\evil.exe", {} },                                                     // opening would run it
         { base + "\\EVIL.EXE", {} },
         { base + "\\evil.cmd", {} },
@@ -63,6 +74,7 @@ TEST (ExternalOpenerOnWindows, OpensOnlyTheLocalFileItCheckedAndNeverLooksUpANet
     EXPECT_FALSE (tavrin::openExternally (program));
     EXPECT_FALSE (tavrin::openExternally (juce::File (base + "\\evil.exe.")));
     EXPECT_FALSE (tavrin::openExternally (juce::File()));
+    ::CloseHandle (pipe);
 }
 
 TEST (ExternalOpenerOnWindows, AddressesStayOneArgumentOfTheBrowsersCommandLine)
