@@ -1,7 +1,7 @@
 # The Windows build (cross-built with cmake/MinGWw64.cmake, see scripts/build-windows.sh): Debian's JUCE
 # reads PNG and JPEG images with the system's libpng and libjpeg, which Windows lacks, so the plug-in
-# links static builds of them, of expat and of zlib; the VST3 carries the same version resource as the
-# Standalone app, so hosts and Explorer show 1.3.7.
+# links static builds of them, of expat and of zlib; the VST3 and the Standalone app carry a version
+# resource of their own (cmake/VeltraneVersion.rc.in), so hosts and Explorer show 1.3.7.
 if (NOT VELTRANE_WINDOWS_DEPS)
     message (FATAL_ERROR "VELTRANE_WINDOWS_DEPS must name the folder scripts/build-windows-deps.sh filled; "
                          "scripts/build-windows.sh does both steps.")
@@ -26,6 +26,23 @@ veltrane_windows_image_libraries (Veltrane)
 # expat's headers export their functions from a DLL unless told the library is static.
 target_compile_definitions (Veltrane PUBLIC XML_STATIC)
 
+# JUCE's generated resources.rc (which the Standalone gets) leaves the product version and the file type
+# out: each target gets the project's own, a DLL's for the plug-in, a program's for the Standalone.
 get_target_property (veltraneGeneratedCode Veltrane JUCE_GENERATED_SOURCES_DIRECTORY)
-target_sources (Veltrane_VST3 PRIVATE "${veltraneGeneratedCode}/resources.rc")
+get_target_property (veltraneStandaloneSources Veltrane_Standalone SOURCES)
+list (REMOVE_ITEM veltraneStandaloneSources "${veltraneGeneratedCode}/resources.rc")
+set_target_properties (Veltrane_Standalone PROPERTIES SOURCES "${veltraneStandaloneSources}")
+
+foreach (veltraneTarget VST3 Standalone)
+    if (veltraneTarget STREQUAL "VST3")
+        set (veltraneFileType VFT_DLL)
+        set (veltraneFileName "Veltrane.vst3")
+    else()
+        set (veltraneFileType VFT_APP)
+        set (veltraneFileName "Veltrane.exe")
+    endif()
+
+    configure_file ("${CMAKE_CURRENT_LIST_DIR}/VeltraneVersion.rc.in" "${CMAKE_BINARY_DIR}/VeltraneVersion${veltraneTarget}.rc" @ONLY)
+    target_sources (Veltrane_${veltraneTarget} PRIVATE "${CMAKE_BINARY_DIR}/VeltraneVersion${veltraneTarget}.rc")
+endforeach()
 

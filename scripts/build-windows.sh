@@ -44,9 +44,11 @@ rm -rf "$build/Veltrane.vst3"
 cp -r "$artefacts/VST3/Veltrane.vst3" "$build/Veltrane.vst3"
 $standalone && cp "$artefacts/Standalone/Veltrane.exe" "$build/Veltrane.exe"
 
-# A DLL beside the plug-in would have to be installed with it: only Windows' own may be imported.
-./scripts/check-windows-binary.sh "$build/Veltrane.vst3/Contents/x86_64-win/Veltrane.vst3" GetPluginFactory InitDll ExitDll
-$standalone && ./scripts/check-windows-binary.sh "$build/Veltrane.exe"
+# A DLL beside the plug-in would have to be installed with it: only Windows' own may be imported. Hosts
+# and Explorer show the version resource's versions.
+version=$(sed -n 's/^project (Veltrane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+./scripts/check-windows-binary.sh --version "$version" "$build/Veltrane.vst3/Contents/x86_64-win/Veltrane.vst3" GetPluginFactory InitDll ExitDll
+$standalone && ./scripts/check-windows-binary.sh --version "$version" "$build/Veltrane.exe"
 
 echo "Windows plug-in: $build/Veltrane.vst3 (copy the folder to C:\\Program Files\\Common Files\\VST3)"
 $standalone && echo "Windows Standalone app: $build/Veltrane.exe"

@@ -51,7 +51,7 @@ veltrane_other_platform_sources (${veltraneBenchmarkSources})
 
 # One process runs them all, in order: Windows keeps application data in the Wine prefix's one profile,
 # not under HOME, so test processes side by side would meet there. The few that fail run once more.
-list (JOIN veltraneWineSkippedTests ":" veltraneWineFilter)
+list (JOIN veltraneWindowsSkippedTests ":" veltraneWineFilter)
 add_test (NAME windows_engine_and_services
           COMMAND "${CMAKE_CURRENT_LIST_DIR}/RunUnderWineRetryingFailures.sh"
                   "${CMAKE_CROSSCOMPILING_EMULATOR}" "$<TARGET_FILE:veltrane_tests>" "-${veltraneWineFilter}")
@@ -60,6 +60,12 @@ add_test (NAME windows_engine_and_services
 # and its tests point the Wine profile's AppData entry at folders of their own, which the host's editor tests,
 # reading the scale the plug-in stored there, must not see change under them.
 set_tests_properties (windows_engine_and_services PROPERTIES TIMEOUT 2400 RESOURCE_LOCK display)
+
+# The version check of scripts/check-windows-binary.sh: the plug-in passes, JUCE 7's version resource fails.
+# Runs on the build machine, not under Wine.
+add_test (NAME windows_version_check
+          COMMAND "${CMAKE_CURRENT_LIST_DIR}/CheckWindowsBinaryTest.sh" "${PROJECT_SOURCE_DIR}/scripts/check-windows-binary.sh"
+                  "${PROJECT_VERSION}" "$<TARGET_FILE:Veltrane_VST3>" "$<TARGET_FILE:version_probe>")
 
 if (VELTRANE_BUILD_HOST)
     add_subdirectory (host)

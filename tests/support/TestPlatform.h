@@ -70,9 +70,8 @@ juce::String fileUriRoot();
     on Linux; on Windows a slash, then the path with forward slashes. */
 juce::String fileUriPath (const juce::File& file);
 
-/** Whether only the owner may enter a folder: mode 0700 on Linux (not following a link); on Windows,
-    where access is an ACL the folder inherits, that it lies inside the user's profile, which only the
-    user and the system may enter. */
+/** Whether only the owner may enter a folder: mode 0700 on Linux (not following a link); on Windows, a real
+    folder this user owns whose access list allows only this user and the system. */
 bool isClosedToOthers (const juce::File& folder);
 
 /** Opens a folder to every user (mode 0777) as an older version left it; false where the platform has no
@@ -81,6 +80,15 @@ bool openToEveryone (const juce::File& folder);
 
 /** Gives a folder to another user; false where this process cannot (Linux unless root; Windows). */
 bool giveToAnotherUser (const juce::File& folder);
+
+/** Makes a named pipe (a FIFO, mode 0600) at `file`, which a blocking read would wait on for ever; false
+    on Windows, whose named pipes live in no folder. */
+bool makeNamedPipe (const juce::File& file);
+
+/** Whether the product's named locks are the ones juce::InterProcessLock takes for the same name, which the
+    maker's other plug-ins use: on Windows both are the named mutex "Global\\<name>"; on Linux the product
+    keeps its lock files in its own folders and JUCE keeps its own in the home folder. */
+bool namedLocksAreJuces();
 
 /** Makes `link` a symbolic link to `target` and checks it is there. JUCE 7 makes links on Linux and with
     MSVC only, so the Windows body calls CreateSymbolicLinkW itself (which needs the developer mode or

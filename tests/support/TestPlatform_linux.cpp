@@ -84,6 +84,13 @@ bool openToEveryone (const juce::File& folder)
     return ::chmod (folder.getFullPathName().toRawUTF8(), 0777) == 0;
 }
 
+bool makeNamedPipe (const juce::File& file)
+{
+    return ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
+}
+
+bool namedLocksAreJuces() { return false; }
+
 bool giveToAnotherUser (const juce::File& folder)
 {
     // Only root can give a folder away; 65534 is "nobody".

@@ -1,6 +1,7 @@
 #include "support/TestPlatform.h"
 
 #include <windows.h>
+#include <aclapi.h>
 
 #include <optional>
 #include <vector>
@@ -140,12 +141,57 @@ bool isClosedToOthers (const juce::File& folder)
 {
     const auto attributes = ::GetFileAttributesW (folder.getFullPathName().toWideCharPointer());
 
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-        && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0
-        && folder.isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0
+        || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return false;
+
+    // Owned by this user, with an access list that allows only this user and the system. Whether the list is
+    // protected from the parent's entries is not read: Wine keeps the entries (as the folder's mode) but not
+    // that mark, and a list that took the parent's entries would show them here.
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+
+    if (::GetNamedSecurityInfoW (folder.getFullPathName().toWideCharPointer(), SE_FILE_OBJECT,
+                                 OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr, &dacl, nullptr,
+                                 &descriptor) != ERROR_SUCCESS)
+        return false;
+
+    HANDLE token = nullptr;
+    std::vector<BYTE> user (512);
+    DWORD size = 0;
+    const auto readUser = ::OpenProcessToken (::GetCurrentProcess(), TOKEN_QUERY, &token)
+                       && ::GetTokenInformation (token, TokenUser, user.data(), (DWORD) user.size(), &size);
+
+    if (token != nullptr)
+        ::CloseHandle (token);
+
+    auto closed = readUser && dacl != nullptr;
+    const auto userSid = readUser ? reinterpret_cast<TOKEN_USER*> (user.data())->User.Sid : nullptr;
+    BYTE systemSid[SECURITY_MAX_SID_SIZE];
+    DWORD systemSize = sizeof (systemSid);
+    closed = closed && ::EqualSid (owner, userSid) && ::CreateWellKnownSid (WinLocalSystemSid, nullptr, systemSid, &systemSize);
+
+    for (DWORD i = 0; closed && i < dacl->AceCount; ++i)
+    {
+        void* ace = nullptr;
+        closed = ::GetAce (dacl, i, &ace) && static_cast<ACE_HEADER*> (ace)->AceType == ACCESS_ALLOWED_ACE_TYPE;
+
+        if (closed)
+        {
+            auto* sid = reinterpret_cast<PSID> (&static_cast<ACCESS_ALLOWED_ACE*> (ace)->SidStart);
+            closed = ::EqualSid (sid, userSid) || ::EqualSid (sid, systemSid);
+        }
+    }
+
+    ::LocalFree (descriptor);
+    return closed;
 }
 
 bool openToEveryone (const juce::File&) { return false; }
+bool makeNamedPipe (const juce::File&) { return false; }
+bool namedLocksAreJuces() { return true; }
+
 bool giveToAnotherUser (const juce::File&) { return false; }
 
 bool makeSymbolicLink (const juce::File& target, const juce::File& link)

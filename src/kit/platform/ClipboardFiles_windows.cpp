@@ -9,18 +9,43 @@ namespace tavrin
 
 namespace
 {
-    juce::String lastErrorText()
+    /** The result text of a failed step: its name and the system's error number. */
+    juce::String stepFailed (const char* step)
     {
-        const auto code = ::GetLastError();
-        wchar_t* text = nullptr;
-
-        const auto length = ::FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                              nullptr, code, 0, reinterpret_cast<wchar_t*> (&text), 0, nullptr);
-        juce::String result = length > 0 && text != nullptr ? juce::String (text, (size_t) length).trim()
-                                                             : "error " + juce::String ((juce::int64) code);
-        ::LocalFree (text);
-        return result;
+        return juce::String (step) + " failed (Windows " + juce::String ((juce::uint64) ::GetLastError()) + ").";
     }
+
+    /** The window that owns the clipboard while it is open: the owner component's window, or a
+        message-only window made for the copy and destroyed afterwards. Windows documents that
+        SetClipboardData fails after OpenClipboard (nullptr) has emptied the clipboard. */
+    class ClipboardOwnerWindow
+    {
+    public:
+        explicit ClipboardOwnerWindow (juce::Component* owner)
+        {
+            if (auto* peer = owner != nullptr ? owner->getPeer() : nullptr)
+                window = static_cast<HWND> (peer->getNativeHandle());
+
+            if (window == nullptr)
+            {
+                window = ::CreateWindowExW (0, L"STATIC", L"Tavrin file clipboard", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                            nullptr, ::GetModuleHandleW (nullptr), nullptr);
+                made = window != nullptr;
+            }
+        }
+
+        ~ClipboardOwnerWindow()
+        {
+            if (made)
+                ::DestroyWindow (window);
+        }
+
+        HWND get() const noexcept { return window; }
+
+    private:
+        HWND window = nullptr;
+        bool made = false;
+    };
 
     /** Holds the clipboard open. Another program may hold it for a moment, so opening is tried a few
         times before giving up. */
@@ -65,6 +90,20 @@ namespace
         HGLOBAL get() const noexcept { return handle; }
         void handOver() noexcept { handle = nullptr; }
 
+        /** Runs `write` on the locked memory; false when it cannot be locked. */
+        template <typename Contents, typename Writer>
+        bool write (Writer&& writer)
+        {
+            auto* contents = static_cast<Contents*> (::GlobalLock (handle));
+
+            if (contents == nullptr)
+                return false;
+
+            writer (*contents);
+            ::GlobalUnlock (handle);
+            return true;
+        }
+
     private:
         HGLOBAL handle;
     };
@@ -77,6 +116,11 @@ juce::String ClipboardFiles::formatName()
 
 juce::String ClipboardFiles::publish (const juce::File& file, juce::Component* owner)
 {
+    const ClipboardOwnerWindow window (owner);
+
+    if (window.get() == nullptr)
+        return stepFailed ("Creating clipboard owner");
+
     const auto path = file.getFullPathName();
     // In UTF-16 units, not characters: a character outside the basic plane takes two.
     const auto pathBytes = juce::CharPointer_UTF16::getBytesRequiredFor (path.getCharPointer()) + sizeof (wchar_t);
@@ -86,34 +130,29 @@ juce::String ClipboardFiles::publish (const juce::File& file, juce::Component* o
     GlobalBlock effect (sizeof (DWORD));
 
     if (drop.get() == nullptr || effect.get() == nullptr)
-        return "Publishing file failed (out of memory).";
+        return stepFailed ("Allocating clipboard data");
 
-    if (auto* header = static_cast<DROPFILES*> (::GlobalLock (drop.get())))
+    const auto written = drop.write<DROPFILES> ([&] (DROPFILES& header)
     {
-        header->pFiles = sizeof (DROPFILES);
-        header->fWide = TRUE;
-        path.copyToUTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (header + 1), pathBytes);
-        ::GlobalUnlock (drop.get());
-    }
+        header.pFiles = sizeof (DROPFILES);
+        header.fWide = TRUE;
+        path.copyToUTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (&header + 1), pathBytes);
+    });
 
     // Explorer pastes a copy, not a move.
-    if (auto* value = static_cast<DWORD*> (::GlobalLock (effect.get())))
-    {
-        *value = DROPEFFECT_COPY;
-        ::GlobalUnlock (effect.get());
-    }
+    if (! written || ! effect.write<DWORD> ([] (DWORD& value) { value = DROPEFFECT_COPY; }))
+        return stepFailed ("Locking clipboard data");
 
-    auto* peer = owner != nullptr ? owner->getPeer() : nullptr;
-    const OpenedClipboard clipboard (peer != nullptr ? static_cast<HWND> (peer->getNativeHandle()) : nullptr);
+    const OpenedClipboard clipboard (window.get());
 
     if (! clipboard.isOpen())
-        return "Opening clipboard failed (" + lastErrorText() + ").";
+        return stepFailed ("Opening clipboard");
 
     if (! ::EmptyClipboard())
-        return "Opening clipboard failed (" + lastErrorText() + ").";
+        return stepFailed ("Emptying clipboard");
 
     if (::SetClipboardData (CF_HDROP, drop.get()) == nullptr)
-        return "Publishing file failed (" + lastErrorText() + ").";
+        return stepFailed ("Publishing file");
 
     drop.handOver();
 

@@ -66,15 +66,7 @@ bool isWebAddressWithHost (const juce::String& address)
 
 bool isOpenableExternally (const juce::String& addressOrPath)
 {
-    if (isWebAddressWithHost (addressOrPath))
-        return true;
-
-    // JUCE counts "~/..." as absolute; only a path that names its root is taken as it stands. A
-    // Windows network ("\\host\share") or device ("\\?\") path is not local: even asking whether
-    // it exists would reach out to the host.
-    return juce::File::isAbsolutePath (addressOrPath) && ! addressOrPath.startsWithChar ('~')
-           && ! addressOrPath.startsWith ("\\\\") && ! addressOrPath.startsWith ("//")
-           && juce::File (addressOrPath).exists();
+    return isWebAddressWithHost (addressOrPath) || localFileToOpen (addressOrPath) != juce::File();
 }
 
 } // namespace tavrin

@@ -50,15 +50,32 @@ namespace
     }
 }
 
+juce::String webAddressToOpen (const juce::String& address)
+{
+    // xdg-open gets the address as one argument of an argument list: nothing to encode.
+    return isWebAddressWithHost (address) ? address : juce::String();
+}
+
+juce::File localFileToOpen (const juce::String& path)
+{
+    // JUCE counts "~/..." as absolute; only a path that names its root is taken as it stands. A
+    // Windows network ("\\host\share") or device ("\\?\") path is not local: even asking whether
+    // it exists would reach out to the host.
+    if (! juce::File::isAbsolutePath (path) || path.startsWithChar ('~')
+        || path.startsWith ("\\\\") || path.startsWith ("//"))
+        return {};
+
+    const juce::File file (path);
+    return file.exists() ? file : juce::File();
+}
+
 bool openExternally (const juce::String& addressOrPath)
 {
     if (isWebAddressWithHost (addressOrPath))
-        return startedOpeners().start (addressOrPath);
+        return startedOpeners().start (webAddressToOpen (addressOrPath));
 
-    if (isOpenableExternally (addressOrPath))
-        return startedOpeners().start (juce::File (addressOrPath).getFullPathName());
-
-    return false;
+    const auto local = localFileToOpen (addressOrPath);
+    return local != juce::File() && startedOpeners().start (local.getFullPathName());
 }
 
 bool openExternally (const juce::File& fileOrFolder)

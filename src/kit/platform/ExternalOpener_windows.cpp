@@ -34,35 +34,114 @@ namespace
         return reinterpret_cast<INT_PTR> (result) > 32;
     }
 
-    // "open" on a program, script or shortcut runs it: only folders and documents are opened.
+    // The extensions that run as programs when opened: Windows' defaults and whatever PATHEXT adds.
+    bool runsAsAProgram (const juce::String& extension)
+    {
+        auto programs = juce::StringArray::fromTokens (".COM;.EXE;.BAT;.CMD;.VBS;.VBE;.JS;.JSE;.WSF;.WSH;.MSC", ";", {});
+        programs.addTokens (juce::SystemStats::getEnvironmentVariable ("PATHEXT", {}), ";", {});
+        return programs.contains (extension, true);
+    }
+
+    // "open" on a program, script or shortcut runs it: only folders and documents are opened. The shell's
+    // own list (AssocIsDangerous) and the program extensions are both asked: Wine's AssocIsDangerous
+    // calls nothing dangerous, and Windows plug-ins run under Wine too.
     bool isSafeToOpen (const juce::File& fileOrFolder)
     {
         if (fileOrFolder.isDirectory())
             return true;
 
         const auto extension = fileOrFolder.getFileExtension();
-        return extension.isEmpty() || ! ::AssocIsDangerous (extension.toWideCharPointer());
+        return extension.isEmpty() || ! (::AssocIsDangerous (extension.toWideCharPointer()) || runsAsAProgram (extension));
     }
+
+    // A name that Windows would shorten ("evil.exe." opens "evil.exe", which the type check never saw)
+    // or a ":" after the drive letter, which names a stream of a file: the file opened would not be the
+    // file checked.
+    bool namesWhatWindowsOpens (const juce::String& path)
+    {
+        if (path.lastIndexOfChar (':') > 1)
+            return false;
+
+        for (const auto& name : juce::StringArray::fromTokens (path, "\\/", {}))
+            if (name != "." && name != ".." && (name.endsWithChar ('.') || name.endsWithChar (' ')))
+                return false;
+
+        return true;
+    }
+
+    // A full path on a drive ("X:\..."), not a network ("\\host\share") or device ("\\?\", "\\.\") path.
+    bool isOnADrive (const juce::String& fullPath)
+    {
+        return fullPath.length() >= 3 && juce::CharacterFunctions::isLetter (fullPath[0]) && fullPath[1] == ':'
+            && fullPath[2] == '\\' && fullPath.lastIndexOfChar (':') == 1;
+    }
+
+    // The path Windows will use, as GetFullPathNameW spells it; empty when it cannot say.
+    juce::String normalisedFullPath (const juce::String& path)
+    {
+        const auto wide = path.toWideCharPointer();
+        const auto needed = ::GetFullPathNameW (wide, 0, nullptr, nullptr);
+
+        if (needed == 0)
+            return {};
+
+        juce::HeapBlock<wchar_t> buffer (needed + 1, true);
+        const auto length = ::GetFullPathNameW (wide, needed + 1, buffer, nullptr);
+        return length == 0 || length > needed ? juce::String() : juce::String (buffer.get(), (size_t) length);
+    }
+}
+
+juce::String webAddressToOpen (const juce::String& address)
+{
+    if (! isWebAddressWithHost (address))
+        return {};
+
+    // ShellExecuteW puts the address into the browser's command line ("browser.exe" "%1"): a quote
+    // would end the argument and let the rest of the address add arguments of its own.
+    juce::String encoded;
+
+    for (auto p = address.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (juce::String ("\" <>\\^`{|}").containsChar (c))
+            encoded << "%" << juce::String::toHexString ((int) c).toUpperCase().paddedLeft ('0', 2);
+        else
+            encoded << juce::String::charToString (c);
+    }
+
+    return encoded;
+}
+
+juce::File localFileToOpen (const juce::String& path)
+{
+    // Decided on the path Windows will open: "\/host/share" is a network path once normalised, and a
+    // network or device path is never looked up (a lookup alone reaches the host and may hand it the
+    // user's credentials).
+    if (! juce::File::isAbsolutePath (path) || path.startsWithChar ('~') || ! namesWhatWindowsOpens (path))
+        return {};
+
+    const auto full = normalisedFullPath (path);
+
+    if (! isOnADrive (full) || ! namesWhatWindowsOpens (full))
+        return {};
+
+    const juce::File file (full);
+    return file.exists() && isSafeToOpen (file) ? file : juce::File();
 }
 
 bool openExternally (const juce::String& addressOrPath)
 {
     if (isWebAddressWithHost (addressOrPath))
-        return shellOpen (addressOrPath);
+        return shellOpen (webAddressToOpen (addressOrPath));
 
-    if (isOpenableExternally (addressOrPath))
-        return openExternally (juce::File (addressOrPath));
-
-    return false;
+    const auto local = localFileToOpen (addressOrPath);
+    return local != juce::File() && shellOpen (local.getFullPathName());
 }
 
 bool openExternally (const juce::File& fileOrFolder)
 {
-    if (fileOrFolder == juce::File() || ! isOpenableExternally (fileOrFolder.getFullPathName())
-        || ! isSafeToOpen (fileOrFolder))
-        return false;
-
-    return shellOpen (fileOrFolder.getFullPathName());
+    return fileOrFolder != juce::File() && openExternally (fileOrFolder.getFullPathName());
 }
 
 } // namespace tavrin

@@ -3,9 +3,10 @@
 namespace tavrin
 {
 
-NamedProcessLock::NamedProcessLock (const juce::String& name, const juce::File& folder)
-    : lockFile (folder.getFullPathName().isEmpty() ? juce::File()
-                                                   : folder.getChildFile (juce::File::createLegalFileName (name) + ".lock"))
+NamedProcessLock::NamedProcessLock (const juce::String& nameToUse, const juce::File& folder)
+    : name (nameToUse),
+      lockFile (folder.getFullPathName().isEmpty() ? juce::File()
+                                                   : folder.getChildFile (juce::File::createLegalFileName (nameToUse) + ".lock"))
 {
 }
 
@@ -29,7 +30,7 @@ bool NamedProcessLock::enter (int timeOutMs)
     if (lockFile.getFullPathName().isEmpty() || ! lockFile.getParentDirectory().createDirectory())
         return false;
 
-    native = take (lockFile, timeOutMs);
+    native = take (lockFile, name, timeOutMs);
 
     if (native == nullptr)
         return false;

@@ -9,8 +9,11 @@ namespace tavrin
 
     Replaces juce::InterProcessLock, whose Linux form reports success without locking when it cannot
     open its file, keeps its file in a folder shared by all users and only excludes other processes.
-    Here the lock is a file "<name>.lock" in the given folder (created on demand), and every failure
-    to create, open or lock it fails the enter: callers can rely on holding the lock after a true.
+    On Linux the lock is a file "<name>.lock" in the given folder (created on demand). On Windows it
+    is the named mutex juce::InterProcessLock takes for the same name, so a process locking the name
+    through JUCE (the maker's other plug-ins) and this lock exclude each other; the file is made there
+    too, so both fail alike where it cannot be. Every failure to create, open or lock fails the enter:
+    callers can rely on holding the lock after a true.
 
     One object is used by one thread at a time; enter and exit nest on the same object. */
 class NamedProcessLock
@@ -63,9 +66,11 @@ private:
     struct NativeDeleter { void operator() (Native*) const noexcept; };
     using NativeLock = std::unique_ptr<Native, NativeDeleter>;
 
-    /** The platform body: takes the lock of this file, waiting as enter describes; null on time-out or error. */
-    static NativeLock take (const juce::File& lockFile, int timeOutMs);
+    /** The platform body: takes the lock of this name and file, waiting as enter describes; null on
+        time-out or error. */
+    static NativeLock take (const juce::File& lockFile, const juce::String& name, int timeOutMs);
 
+    juce::String name;
     juce::File lockFile;
     juce::CriticalSection lock;
     NativeLock native;

@@ -29,7 +29,7 @@ void NamedProcessLock::NativeDeleter::operator() (Native* held) const noexcept
     std::default_delete<Native>() (held);
 }
 
-NamedProcessLock::NativeLock NamedProcessLock::take (const juce::File& file, int timeOutMs)
+NamedProcessLock::NativeLock NamedProcessLock::take (const juce::File& file, const juce::String&, int timeOutMs)
 {
     NativeLock candidate (std::make_unique<Native>().release());
 

@@ -1,7 +1,5 @@
 #include "kit/platform/NamedProcessLock.h"
 
-#include <juce_cryptography/juce_cryptography.h>
-
 #include <windows.h>
 
 #include <mutex>
@@ -41,12 +39,22 @@ namespace
         return held;
     }
 
-    // "Local\" keeps the mutex to this logon session. Mutex names may not hold a backslash and are
-    // case-sensitive while paths are not, so the lock file's lower-cased path is hashed into the name.
-    juce::String mutexNameOf (const juce::File& lockFile)
+    /** The mutex's name as juce::InterProcessLock gives it on Windows ("Global\\" + the name with its
+        backslashes turned into slashes, or "Local\\" where the global one cannot be made), so the maker's
+        other plug-ins, which lock the same files through JUCE, take the same mutex. */
+    HANDLE openMutexNamed (const juce::String& name, juce::String& mutexName)
     {
-        const auto path = lockFile.getFullPathName().toLowerCase();
-        return "Local\\TAVRIN.lock." + juce::SHA256 (path.toUTF8()).toHexString();
+        const auto legal = name.replaceCharacter ('\\', '/');
+
+        for (const auto* space : { "Global\\", "Local\\" })
+        {
+            mutexName = space + legal;
+
+            if (auto* mutex = ::CreateMutexW (nullptr, FALSE, mutexName.toWideCharPointer()))
+                return mutex;
+        }
+
+        return nullptr;
     }
 }
 
@@ -75,15 +83,14 @@ void NamedProcessLock::NativeDeleter::operator() (Native* held) const noexcept
     std::default_delete<Native>() (held);
 }
 
-NamedProcessLock::NativeLock NamedProcessLock::take (const juce::File& file, int timeOutMs)
+NamedProcessLock::NativeLock NamedProcessLock::take (const juce::File& file, const juce::String& name, int timeOutMs)
 {
     // The file marks the lock's place as on other systems: a folder standing there fails the enter.
     if (file.isDirectory() || ! (file.existsAsFile() || file.create().wasOk()))
         return {};
 
     NativeLock candidate (std::make_unique<Native>().release());
-    candidate->name = mutexNameOf (file);
-    candidate->mutex = ::CreateMutexW (nullptr, FALSE, candidate->name.toWideCharPointer());
+    candidate->mutex = openMutexNamed (name, candidate->name);
 
     if (candidate->mutex == nullptr)
         return {};

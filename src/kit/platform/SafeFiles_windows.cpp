@@ -1,6 +1,8 @@
 #include "kit/platform/SafeFiles.h"
 
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 
@@ -14,6 +16,71 @@ namespace
         HANDLE handle;
         ~HandleCloser() { ::CloseHandle (handle); }
     };
+
+    struct LocalMemory
+    {
+        void* memory = nullptr;
+        ~LocalMemory() { ::LocalFree (memory); }
+    };
+
+    juce::String sidText (PSID sid)
+    {
+        LocalMemory text;
+
+        if (sid == nullptr || ! ::ConvertSidToStringSidW (sid, reinterpret_cast<LPWSTR*> (&text.memory)))
+            return {};
+
+        return juce::String (static_cast<const wchar_t*> (text.memory));
+    }
+
+    /** The SIDs this process acts as, as SDDL texts: its user, and the owner it gives new objects (for an
+        elevated administrator the Administrators group). */
+    struct ProcessSids
+    {
+        juce::String user, defaultOwner;
+
+        static ProcessSids read()
+        {
+            ProcessSids sids;
+            HANDLE token = nullptr;
+
+            if (! ::OpenProcessToken (::GetCurrentProcess(), TOKEN_QUERY, &token))
+                return sids;
+
+            const HandleCloser closer { token };
+            sids.user = fromToken (token, TokenUser);
+            sids.defaultOwner = fromToken (token, TokenOwner);
+            return sids;
+        }
+
+        static juce::String fromToken (HANDLE token, TOKEN_INFORMATION_CLASS kind)
+        {
+            DWORD size = 0;
+            ::GetTokenInformation (token, kind, nullptr, 0, &size);
+            juce::HeapBlock<char> information (size, true);
+
+            if (size == 0 || ! ::GetTokenInformation (token, kind, information, size, &size))
+                return {};
+
+            return sidText (kind == TokenUser ? reinterpret_cast<TOKEN_USER*> (information.get())->User.Sid
+                                              : reinterpret_cast<TOKEN_OWNER*> (information.get())->Owner);
+        }
+    };
+
+    /** Creates the folder with an access list of its own, not inherited: full control for this user and
+        the system, nobody else. Ok when it existed already (checked by the caller). */
+    bool createOwnerOnlyFolder (const juce::String& path, const juce::String& user)
+    {
+        LocalMemory descriptor;
+        const auto sddl = "O:" + user + "D:P(A;OICI;FA;;;" + user + ")(A;OICI;FA;;;SY)";
+
+        if (user.isEmpty() || ! ::ConvertStringSecurityDescriptorToSecurityDescriptorW (sddl.toWideCharPointer(), SDDL_REVISION_1,
+                                                                                        &descriptor.memory, nullptr))
+            return false;
+
+        SECURITY_ATTRIBUTES attributes { sizeof (SECURITY_ATTRIBUTES), descriptor.memory, FALSE };
+        return ::CreateDirectoryW (path.toWideCharPointer(), &attributes) || ::GetLastError() == ERROR_ALREADY_EXISTS;
+    }
 }
 
 SafeFiles::ReadStatus SafeFiles::readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& out)
@@ -73,15 +140,16 @@ bool SafeFiles::makeWritableByOwner (const juce::File& file)
 
 bool SafeFiles::makeOwnerOnlyFolder (const juce::File& folder)
 {
-    // A folder in the user's temporary folder is closed to other accounts by the ACL it
-    // inherits there; what is checked here is that the name is a real folder, not a junction or
-    // symbolic link someone placed where ours belongs.
+    // As on Linux: a folder this process makes is closed to other accounts by its own access list, and
+    // an existing one is used only when it is a real folder (not a junction or symbolic link someone
+    // placed where ours belongs) that this user owns.
     const auto path = folder.getFullPathName();
+    const auto sids = ProcessSids::read();
 
-    if (! ::CreateDirectoryW (path.toWideCharPointer(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+    if (! createOwnerOnlyFolder (path, sids.user))
         return false;
 
-    const auto handle = ::CreateFileW (path.toWideCharPointer(), FILE_READ_ATTRIBUTES,
+    const auto handle = ::CreateFileW (path.toWideCharPointer(), FILE_READ_ATTRIBUTES | READ_CONTROL,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 
@@ -91,9 +159,20 @@ bool SafeFiles::makeOwnerOnlyFolder (const juce::File& folder)
     const HandleCloser closer { handle };
     FILE_ATTRIBUTE_TAG_INFO tags {};
 
-    return ::GetFileInformationByHandleEx (handle, FileAttributeTagInfo, &tags, sizeof (tags))
-        && (tags.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-        && (tags.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    if (! ::GetFileInformationByHandleEx (handle, FileAttributeTagInfo, &tags, sizeof (tags))
+        || (tags.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0
+        || (tags.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return false;
+
+    PSID owner = nullptr;
+    LocalMemory descriptor;
+
+    if (::GetSecurityInfo (handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                           &descriptor.memory) != ERROR_SUCCESS)
+        return false;
+
+    const auto ownerText = sidText (owner);
+    return ownerText.isNotEmpty() && (ownerText == sids.user || ownerText == sids.defaultOwner);
 }
 
 } // namespace tavrin

@@ -107,16 +107,30 @@ TEST (FileClipboardOnScreen, ASecondProcessPastesTheCopiedFile)
     ScopedTempFolder temp;
     // A space, "%", "#" and a character outside the basic plane survive the platform's list form.
     const auto file = temp.write ("Body 100% #1 " + juce::String::charToString ((juce::juce_wchar) 0x1D11E) + ".mid", "MThd");
-    const auto result = copyAndWait (file);
-    ASSERT_TRUE (result.ok) << result.message;
 
-    const auto read = readFileListInAnotherProcess();
+    // Without an owner, and with a window on the desktop as the editor's is: on Windows each makes
+    // another window the clipboard's owner (a message-only one made for the copy, or the editor's).
+    juce::Component window;
+    window.setBounds (0, 0, 200, 100);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_NE (window.getPeer(), nullptr);
+    juce::Component* const owners[] { nullptr, &window };
 
-    if (! read.available)
-        GTEST_SKIP() << "needs xclip (scripts/install-deps.sh installs it)";
+    for (auto* owner : owners)
+    {
+        juce::SystemClipboard::copyTextToClipboard ("something else");
+        const auto result = copyAndWait (file, owner);
+        ASSERT_TRUE (result.ok) << result.message;
 
-    EXPECT_EQ (read.paths, juce::StringArray (file.getFullPathName()));
-    EXPECT_EQ (read.effect, "copy");
+        const auto read = readFileListInAnotherProcess();
+
+        if (! read.available)
+            GTEST_SKIP() << "needs xclip (scripts/install-deps.sh installs it)";
+
+        EXPECT_EQ (read.paths, juce::StringArray (file.getFullPathName())) << (owner != nullptr ? "window" : "no owner");
+        EXPECT_EQ (read.effect, "copy");
+    }
 }
 
 TEST (FileClipboardMessages, ForSuccessAndFailure)

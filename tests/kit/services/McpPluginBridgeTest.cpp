@@ -1,6 +1,7 @@
 #include "McpTestSupport.h"
 
 #include "kit/services/McpFiles.h"
+#include "support/TestPlatform.h"
 
 #include <sys/stat.h>
 #include <thread>
@@ -253,7 +254,7 @@ TEST_F (McpBridgeFixture, LinksAndPipesAmongTheRequestsAreNeverReadThrough)
     const auto secret = root.getChildFile ("secret.json");
     ASSERT_TRUE (secret.replaceWithText (juce::JSON::toString (request ("linked", "get_json"))));
     ASSERT_TRUE (secret.createSymbolicLink (requests().getChildFile ("linked.json"), true));
-    ASSERT_EQ (::mkfifo (requests().getChildFile ("pipe.json").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (makeNamedPipe (requests().getChildFile ("pipe.json")));
 
     bridge->timerCallback();   // a pipe would block here if it were opened for a blocking read
 

@@ -34,6 +34,23 @@ namespace
         juce::String fileText() const { return file.loadFileAsString(); }
     };
 
+    /** The next line a second process prints (without its line break); empty when it ends first. */
+    juce::String readLineFrom (juce::ChildProcess& process)
+    {
+        juce::String line;
+        char c = 0;
+
+        while (process.readProcessOutput (&c, 1) == 1)
+        {
+            if (c == '\n')
+                return line.trimEnd();
+
+            line << c;
+        }
+
+        return line;
+    }
+
     // The hash spelled out: start at 0, then hash * 101 + code point for every character, wrapping at 64 bits.
     juce::String lockNameByHand (const juce::String& path)
     {
@@ -283,6 +300,41 @@ TEST_F (SettingsStoreTest, AccessFailsClosedWhileAnotherHolderKeepsTheNamedLock)
 
     EXPECT_EQ (fileText(), R"({"ui": {"scale": 2}})");
     EXPECT_TRUE (store.updateSettingsSection (ui, "scale", 3));
+}
+
+// The lock's name is shared with the maker's other plug-ins, which take it through juce::InterProcessLock.
+TEST_F (SettingsStoreTest, APeerHoldingTheLockThroughJuceBlocksTheWriteUntilItLetsGo)
+{
+    if (! namedLocksAreJuces())
+        GTEST_SKIP() << "the product's named locks are JUCE's only on Windows";
+
+    writeFile (R"({"ui": {"scale": 2}})");
+    const auto release = home.getRoot().getChildFile ("release");
+    juce::ChildProcess peer;
+    ASSERT_TRUE (peer.start (juce::StringArray { VELTRANE_SETTINGS_PEER, "hold-juce-lock",
+                                                 tavrin::SettingsStore::lockNameFor (file), release.getFullPathName() }));
+    ASSERT_EQ (readLineFrom (peer), "held");
+
+    // The store's bounded wait runs out while the peer holds the lock: nothing is written.
+    EXPECT_FALSE (store.updateSettingsSection (ui, "scale", 3));
+    EXPECT_EQ (fileText(), R"({"ui": {"scale": 2}})");
+
+    // A write that starts while the peer holds the lock goes through once the peer lets go.
+    std::atomic<int> written { -1 };
+    juce::WaitableEvent finished;
+    juce::Thread::launch ([&]
+    {
+        written = store.updateSettingsSection (ui, "scale", 4) ? 1 : 0;
+        finished.signal();
+    });
+
+    const auto releasing = release.create().wasOk();
+    ASSERT_TRUE (finished.wait (20000));
+    ASSERT_TRUE (releasing);
+    EXPECT_EQ (readLineFrom (peer), "released");
+    EXPECT_EQ (written.load(), 1);
+    EXPECT_EQ (store.getDouble (ui, "scale", 0.0), 4.0);
+    EXPECT_TRUE (peer.waitForProcessToFinish (20000));
 }
 
 //==============================================================================
