@@ -32,6 +32,7 @@ set (veltraneReaderSources
     src/kit/juce7/StrictJson.cpp
     src/kit/juce7/StrictUtf8.cpp
     src/kit/juce7/StrictXml.cpp
+    src/kit/platform/DiskSync_linux.cpp
     src/kit/platform/NamedProcessLock.cpp
     src/kit/platform/NamedProcessLock_linux.cpp
     src/kit/platform/SharedFileReader_linux.cpp
