@@ -96,7 +96,7 @@ bool SyncFileFormat::writeAtomically (const juce::File& target, const juce::Stri
     if (tavrin::createFolder (folder).failed())
         return false;
 
-    return tavrin::writeTextAtomically (target, text);
+    return tavrin::writeTextAtomically (target, text, juce::TemporaryFile::useHiddenFile, tavrin::FileLifetime::renewed);
 }
 
 } // namespace InstanceSync

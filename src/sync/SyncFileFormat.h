@@ -41,7 +41,8 @@ struct SyncFileFormat
     static bool readHeadAndLastByte (const juce::File& file, int maxBytes, juce::MemoryBlock& head, char& lastByte);
 
     /** Replaces `target` with `text` (UTF-8, no byte-order mark) through a hidden temporary file in the
-        same folder, creating the folder first. False when anything fails; the old file then stays. */
+        same folder, creating the folder first. False when anything fails; the old file then stays.
+        Not waited onto the disk: the state and leader files are leases, renewed every few seconds. */
     static bool writeAtomically (const juce::File& target, const juce::String& text);
 };
 

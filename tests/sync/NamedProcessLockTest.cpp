@@ -3,6 +3,10 @@
 #include "kit/platform/NamedProcessLock.h"
 #include "SyncTestSupport.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 TEST (NamedProcessLock, TwoObjectsOfOneNameExcludeEachOtherInOneProcess)
 {
     SyncTest::TempFolder temp;
@@ -78,4 +82,38 @@ TEST (NamedProcessLock, FailsClosedWhenItsFileCannotBeMade)
 
     tavrin::NamedProcessLock noFolder (name, juce::File());
     EXPECT_FALSE (noFolder.enter (0));
+}
+
+// Plug-ins starting at once each take their lock in the same missing folders: none may fail for it.
+TEST (NamedProcessLock, LocksCreatingTheSameMissingFoldersAtOnceAllEnter)
+{
+    SyncTest::TempFolder temp;
+    constexpr int rounds = 40, lockers = 6;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        const auto folder = (temp / juce::String (round)).getChildFile ("TAVRIN").getChildFile ("locks");
+        std::atomic<int> waiting { lockers }, failures { 0 };
+        std::vector<std::thread> threads;
+
+        for (int l = 0; l < lockers; ++l)
+            threads.emplace_back ([&]
+            {
+                tavrin::NamedProcessLock lock (SyncTest::uniqueLockName(), folder);
+                --waiting;
+
+                while (waiting.load() > 0)
+                    std::this_thread::yield();
+
+                if (lock.enter (0))
+                    lock.exit();
+                else
+                    ++failures;
+            });
+
+        for (auto& t : threads)
+            t.join();
+
+        ASSERT_EQ (failures.load(), 0) << "round " << round;
+    }
 }

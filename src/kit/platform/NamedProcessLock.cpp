@@ -1,5 +1,7 @@
 #include "kit/platform/NamedProcessLock.h"
 
+#include "kit/services/ApplicationDataFolder.h"
+
 namespace tavrin
 {
 
@@ -27,7 +29,8 @@ bool NamedProcessLock::enter (int timeOutMs)
         return true;
     }
 
-    if (lockFile.getFullPathName().isEmpty() || ! lockFile.getParentDirectory().createDirectory())
+    // createFolder, not createDirectory: another process starting at the same moment may create a parent.
+    if (lockFile.getFullPathName().isEmpty() || createFolder (lockFile.getParentDirectory()).failed())
         return false;
 
     native = take (lockFile, name, timeOutMs);

@@ -22,19 +22,23 @@ bool AtomicWriteSteps::syncFolder (const juce::File& folder)
     return syncFolderToDisk (folder);
 }
 
-juce::Result writeBytesAtomically (const juce::File& target, const void* data, size_t numBytes, int temporaryFileOptions)
+juce::Result writeBytesAtomically (const juce::File& target, const void* data, size_t numBytes, int temporaryFileOptions,
+                                   FileLifetime lifetime)
 {
     AtomicWriteSteps steps;
-    return writeBytesAtomically (target, data, numBytes, temporaryFileOptions, steps);
+    return writeBytesAtomically (target, data, numBytes, temporaryFileOptions, steps, lifetime);
 }
 
 juce::Result writeBytesAtomically (const juce::File& target, const void* data, size_t numBytes, int temporaryFileOptions,
-                                   AtomicWriteSteps& steps)
+                                   AtomicWriteSteps& steps, FileLifetime lifetime)
 {
     juce::TemporaryFile temporary (target, temporaryFileOptions);
+    const auto kept = lifetime == FileLifetime::kept;
 
     {
-        juce::FileOutputStream out (temporary.getFile());
+        // Unbuffered, so every write reports its own failure and nothing needs flush(), which would force
+        // the file to the disk (fsync, FlushFileBuffers): only a kept file is synced, once, below.
+        juce::FileOutputStream out (temporary.getFile(), 0);
 
         if (out.failedToOpen())
         {
@@ -44,7 +48,6 @@ juce::Result writeBytesAtomically (const juce::File& target, const void* data, s
 
         // Checked here: File::replaceWithText ignores a short write and would move it into place.
         const auto wrote = out.write (data, numBytes);
-        out.flush();
 
         if (out.getStatus().failed())
             return out.getStatus();
@@ -54,7 +57,7 @@ juce::Result writeBytesAtomically (const juce::File& target, const void* data, s
     }
 
     // On the disk before the rename: otherwise a power cut soon after can leave the new name on an empty file.
-    if (! steps.syncFile (temporary.getFile()))
+    if (kept && ! steps.syncFile (temporary.getFile()))
         return juce::Result::fail ("Could not write the file to disk.");
 
     // Never onto a folder: rename() refuses that on Linux, but Wine's ReplaceFileW (Windows plug-ins
@@ -62,14 +65,16 @@ juce::Result writeBytesAtomically (const juce::File& target, const void* data, s
     if (target.isDirectory() || ! steps.replace (temporary))
         return juce::Result::fail ("Could not replace the destination file. Check folder permissions.");
 
-    steps.syncFolder (target.getParentDirectory());
+    if (kept)
+        steps.syncFolder (target.getParentDirectory());
+
     return juce::Result::ok();
 }
 
-bool writeTextAtomically (const juce::File& target, const juce::String& text, int temporaryFileOptions)
+bool writeTextAtomically (const juce::File& target, const juce::String& text, int temporaryFileOptions, FileLifetime lifetime)
 {
     const auto utf8 = text.toUTF8();
-    return writeBytesAtomically (target, utf8.getAddress(), utf8.sizeInBytes() - 1, temporaryFileOptions).wasOk();
+    return writeBytesAtomically (target, utf8.getAddress(), utf8.sizeInBytes() - 1, temporaryFileOptions, lifetime).wasOk();
 }
 
 juce::String readTextCapped (const juce::File& file, juce::int64 maxBytes)

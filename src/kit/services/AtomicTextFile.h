@@ -5,6 +5,16 @@
 namespace tavrin
 {
 
+/** What a file written atomically is for, which decides whether the write waits for the disk. */
+enum class FileLifetime
+{
+    /** The user's work (projects, settings, MIDI files, presets): on the disk before the write returns. */
+    kept,
+    /** A lease or heartbeat rewritten on a timer: replaced atomically, never waited for. A power cut can
+        lose it, and the next renewal writes it again; a disk sync every few seconds would stall the host. */
+    renewed
+};
+
 /** The disk steps of writeBytesAtomically after the temporary file was written: by default the platform's
     sync calls and JUCE's replace. A seam, so a test can see the order of the steps and make one fail. */
 struct AtomicWriteSteps
@@ -20,24 +30,26 @@ struct AtomicWriteSteps
     virtual bool syncFolder (const juce::File& folder);
 };
 
-/** Writes bytes to a temporary file beside `target`, puts it on the disk, then moves it over the target
-    and puts the folder on the disk, so readers see the old file or the new one, never a part, also after
-    a power cut. The folder must exist. On failure the target stays as it was and the result says which
-    step failed. temporaryFileOptions are juce::TemporaryFile's flags for the temporary file's name. The
-    one temporary-file-then-rename writer of the kit; any thread. */
+/** Writes bytes to a temporary file beside `target` and moves it over the target, so readers see the old
+    file or the new one, never a part. A kept file is put on the disk before the move and its folder after,
+    so that holds after a power cut too; a renewed one skips both syncs. The folder must exist. On failure
+    the target stays as it was and the result says which step failed. temporaryFileOptions are
+    juce::TemporaryFile's flags for the temporary file's name. The one temporary-file-then-rename writer of
+    the kit; any thread. */
 juce::Result writeBytesAtomically (const juce::File& target, const void* data, size_t numBytes,
-                                   int temporaryFileOptions = juce::TemporaryFile::useHiddenFile);
+                                   int temporaryFileOptions = juce::TemporaryFile::useHiddenFile,
+                                   FileLifetime lifetime = FileLifetime::kept);
 
 /** writeBytesAtomically with its disk steps taken from `steps`. */
 juce::Result writeBytesAtomically (const juce::File& target, const void* data, size_t numBytes,
-                                   int temporaryFileOptions, AtomicWriteSteps& steps);
+                                   int temporaryFileOptions, AtomicWriteSteps& steps,
+                                   FileLifetime lifetime = FileLifetime::kept);
 
-/** Writes `text` as UTF-8 (no byte-order mark) to a temporary file beside `target`, then moves it
-    over the target, so readers see the old file or the new one, never a part. The folder must exist.
-    Returns false, leaving the target as it was, when any step fails. temporaryFileOptions are
-    juce::TemporaryFile's flags for the temporary file's name. Any thread. */
+/** Writes `text` as UTF-8 (no byte-order mark) through writeBytesAtomically. Returns false, leaving the
+    target as it was, when any step fails. Any thread. */
 bool writeTextAtomically (const juce::File& target, const juce::String& text,
-                          int temporaryFileOptions = juce::TemporaryFile::useHiddenFile);
+                          int temporaryFileOptions = juce::TemporaryFile::useHiddenFile,
+                          FileLifetime lifetime = FileLifetime::kept);
 
 /** The file's text, or an empty string when it is missing, unreadable, larger than `maxBytes` (a file
     that size is not one of ours and is never loaded whole) or not strict UTF-8 (see StrictUtf8). Reads the opened file to its end,

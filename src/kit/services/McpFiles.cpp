@@ -60,15 +60,11 @@ juce::Result McpFiles::writeJsonFileAtomically (const juce::File& target, const 
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
 
     {
-        juce::FileOutputStream out (temporary.getFile());
+        // Unbuffered, so it needs no flush(), which would force the file to the disk: a presence lease
+        // renewed every few seconds and answers read at once are not worth a disk sync on the message thread.
+        juce::FileOutputStream out (temporary.getFile(), 0);
 
-        bool written = ! out.failedToOpen() && out.write (utf8.getAddress(), numBytes);
-
-        if (written)
-        {
-            out.flush();
-            written = out.getStatus().wasOk();
-        }
+        const auto written = ! out.failedToOpen() && out.write (utf8.getAddress(), numBytes) && out.getStatus().wasOk();
 
         if (! written)
             return juce::Result::fail ("Could not stage MCP JSON file: " + target.getFullPathName());

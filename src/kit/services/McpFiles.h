@@ -16,7 +16,8 @@ struct McpFiles
     /** Writes a value as multi-line JSON through a hidden temporary file beside the target that
         then replaces it, so readers see the old file or the new one, never a part. Fails when
         the text is above limitBytes, when the target or its folder is a symbolic link, or on
-        any write error; the target is then left as it was. */
+        any write error; the target is then left as it was. Never waits for the disk: the bridge's
+        files are answers read at once and a presence lease renewed every few seconds. */
     static juce::Result writeJsonFileAtomically (const juce::File& target, const juce::var& value, size_t limitBytes);
 
     /** Deletes a folder and everything in it. Symbolic links inside are removed as links; their

@@ -53,16 +53,28 @@ struct AtomicWriteOrder : ::testing::Test
 };
 }
 
-// A power cut right after a save must find the old file or the whole new one: the temporary file reaches
-// the disk before it replaces the target, and the folder's new entry after.
-TEST_F (AtomicWriteOrder, TheTemporaryFileIsOnTheDiskBeforeItReplacesTheTarget)
+// A power cut right after a save must find the old file or the whole new one: a kept file reaches the disk
+// before it replaces the target, and the folder's new entry after. A lease renewed on a timer is replaced
+// the same way but never waits for the disk.
+TEST_F (AtomicWriteOrder, AKeptFileIsOnTheDiskBeforeItReplacesTheTargetARenewedOneIsNeverSynced)
 {
-    const auto result = tavrin::writeBytesAtomically (target, "new", 3, juce::TemporaryFile::useHiddenFile, steps);
+    struct Case { const char* name; tavrin::FileLifetime lifetime; juce::StringArray steps; };
+    const Case cases[] {
+        { "kept", tavrin::FileLifetime::kept, { "sync new / target old", "replace", "sync folder of target / target new" } },
+        { "renewed", tavrin::FileLifetime::renewed, { "replace" } },
+    };
 
-    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
-    EXPECT_EQ (steps.steps, juce::StringArray ({ "sync new / target old", "replace", "sync folder of target / target new" }));
-    EXPECT_EQ (target.loadFileAsString(), "new");
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (target.replaceWithText ("old"));
+        steps.steps.clear();
+        const auto result = tavrin::writeBytesAtomically (target, "new", 3, juce::TemporaryFile::useHiddenFile, steps, c.lifetime);
+
+        ASSERT_TRUE (result.wasOk()) << c.name << ": " << result.getErrorMessage();
+        EXPECT_EQ (steps.steps.joinIntoString (", "), c.steps.joinIntoString (", ")) << c.name;
+        EXPECT_EQ (target.loadFileAsString(), "new") << c.name;
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << c.name << ": the temporary file is gone";
+    }
 }
 
 TEST_F (AtomicWriteOrder, AFailedSyncLeavesTheTargetAsItWas)
