@@ -54,3 +54,9 @@ set (veltraneWindowsSkippedTests
 #   MidiFileSaveControllerTest.AReadOnlyFolderGivesTheStreamErrorAndKeepsTheOldFile
 #   SettingsStoreTest.LegacyFilesGoOnlyWithASuccessfulWrite
 #   SharedAutoAdvanceTest.FailedWriteKeepsThePreviousMessage
+
+# Not listed, because they skip themselves on Windows: these count disk syncs through the test program's own
+# fsync, which takes the C library's place on Linux; a Windows program calls FlushFileBuffers through its
+# import table, which no definition of its own replaces (support/DiskSyncCounter.h):
+#   DiskSync.OnlyTheUsersWorkWaitsForTheDisk
+#   DiskSync.AnIdleInstanceMakesNoDiskSyncOnceItHasStarted
