@@ -848,13 +848,38 @@ TEST_F (ChordEditingOnScreen, ProjectsAsksBeforeAbandoningAnOpenDraft)
 
 TEST_F (ChordEditingOnScreen, AFollowerEditsNothing)
 {
-    // Becoming a follower drops an open draft unwritten.
+    // Becoming a follower drops an open draft unwritten, and the roll lets go of the chord it pointed at.
     const auto stored = storedProgressions();
-    tap (1);
-    ASSERT_TRUE (editor->isDraftActive());
-    changeOpenChord();
-    processor->setSyncMode (2);
-    editor->syncControlsFromProcessor (false);
+    auto& roll = editor->pianoRoll;
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> point;
+    } pointedAt[] {
+        { "a chord under the pointer", [&] { harness->move (chordPoint (2), &roll); } },
+        { "a chord edited in a draft", [&]
+          {
+              tap (1);
+              ASSERT_TRUE (editor->isDraftActive());
+              changeOpenChord();
+          } },
+    };
+
+    for (const auto& c : pointedAt)
+    {
+        processor->setSyncMode (0);
+        editor->syncControlsFromProcessor (false);
+        showCompiledSection();
+        c.point();
+        ASSERT_TRUE (roll.getHoveredIndex() >= 0 || roll.getSelectedIndex() >= 0) << c.name;
+
+        processor->setSyncMode (2);
+        editor->syncControlsFromProcessor (false);
+        EXPECT_EQ (roll.getHoveredIndex(), -1) << c.name;
+        EXPECT_EQ (roll.getSelectedIndex(), -1) << c.name;
+    }
+
     EXPECT_FALSE (editor->isDraftActive());
     EXPECT_FALSE (editor->chordEditPopover.isVisible());
     showCompiledSection();
