@@ -39,9 +39,36 @@ struct ProgressionSnapshot
     bool operator!= (const ProgressionSnapshot& other) const { return ! operator== (other); }
 };
 
+/** One state when stepping between the two would change nothing. An ordinary step gives back the sections and
+    the selection, not the song's settings, and a section that follows the song takes the song's key and scale
+    as they are then: these count only when either side restores the song. */
 struct SameProgression
 {
-    bool operator() (const ProgressionSnapshot& a, const ProgressionSnapshot& b) const { return a == b; }
+    bool operator() (const ProgressionSnapshot& a, const ProgressionSnapshot& b) const
+    {
+        if (a.restoresSong || b.restoresSong)
+            return a == b;
+
+        if (a.selectedIndex != b.selectedIndex || a.sections.size() != b.sections.size())
+            return false;
+
+        for (int i = 0; i < a.sections.size(); ++i)
+        {
+            auto section = a.sections.getReference (i);
+            const auto& other = b.sections.getReference (i);
+
+            if (! section.ownScale && ! other.ownScale)
+            {
+                section.rootKey = other.rootKey;
+                section.scale = other.scale;
+            }
+
+            if (section != other)
+                return false;
+        }
+
+        return true;
+    }
 };
 
 /** Undo of changes that already reached the processor: chord edits, typed text, scales, deletions, imports,

@@ -723,6 +723,109 @@ TEST_F (ChordEditingOnScreen, CtrlZUndoesASectionDeleteAndAProjectLoad)
     }
 }
 
+// Undo gives back the sections and the selection, and leaves the song's key, scale and playback mode as the user
+// set them; so a change of those alone is no step: after it and an action that changes no section, Ctrl+Z
+// still undoes the last edit of the music.
+TEST_F (ChordEditingOnScreen, CtrlZAfterAChangeOfTheSongAloneUndoesTheLastEdit)
+{
+    editor->typingCommitDelayMs = 60 * 60 * 1000;   // the test fires the typing timer itself
+
+    // The box picks its next item and tells the editor, as a choice from its popup does.
+    const auto pickNextItem = [] (juce::ComboBox& box)
+    {
+        box.setSelectedItemIndex (box.getSelectedItemIndex() + 1, juce::sendNotificationSync);
+    };
+
+    struct SongChange
+    {
+        const char* name;
+        bool ownScales;   // every section has its own scale: the song's key reaches none of them
+        std::function<void()> change;
+    };
+
+    const SongChange songChanges[] {
+        { "Auto-Advance switched on", false, [this] { harness->clickOn (editor->autoAdvanceButton); } },
+        { "song key, every section with its own scale", true, [&] { pickNextItem (editor->keyCombo); } },
+        { "song scale, every section with its own scale", true, [&] { pickNextItem (editor->scaleCombo); } },
+        { "song key, the sections following it", false, [&] { pickNextItem (editor->keyCombo); } },
+    };
+
+    struct UnchangedCommit
+    {
+        const char* name;
+        std::function<void()> commit;
+    };
+
+    const UnchangedCommit unchangedCommits[] {
+        { "a chord applied unchanged", [this]
+          {
+              tap (2);
+              ASSERT_TRUE (editor->chordEditPopover.isVisible());
+              harness->clickOn (editor->chordEditPopover.applyButton);
+              harness->separateGestures();
+          } },
+        { "a space typed after the progression", [this]
+          {
+              editor->openProgressionTextEditor();
+              ASSERT_TRUE (harness->focus (editor->progressionEditor));
+              editor->progressionEditor.moveCaretToEnd();
+              harness->typeText (" ");
+              ASSERT_TRUE (waitUntil ([&] { return editor->statusLabel.getText() == "Status: Typing..."; }));
+              editor->timerCallback (VeltraneEditor::typingTimer);
+              harness->clickOn (editor->closeProgressionButton);
+              harness->separateGestures();
+          } },
+    };
+
+    const auto progressions = [this] { return storedProgressions().joinIntoString (" | "); };
+    const auto songSettings = [this]
+    {
+        return processor->getSongRootKey() + " " + processor->getSongScaleName() + " mode "
+             + juce::String (processor->getSectionPlaybackMode());
+    };
+
+    for (const auto& songChange : songChanges)
+    {
+        for (const auto& unchanged : unchangedCommits)
+        {
+            SCOPED_TRACE (juce::String (songChange.name) + ", then " + unchanged.name);
+            processor->setSongScale ("C", "Major");
+            processor->setSectionPlaybackMode (0);
+            installVerseAndChorus (0);
+
+            for (int i = 0; i < 2; ++i)
+                processor->setSectionScale (i, songChange.ownScales, "C", "Major");
+
+            editor->syncControlsFromProcessor (true);
+            const auto before = progressions();
+
+            // The last edit of the music: a chord changed and applied.
+            tap (1);
+            changeOpenChord();
+            harness->clickOn (editor->chordEditPopover.applyButton);
+            harness->separateGestures();
+            const auto edited = progressions();
+            ASSERT_NE (edited, before);
+
+            const auto settings = songSettings();
+            songChange.change();
+            const auto changedSettings = songSettings();
+            ASSERT_NE (changedSettings, settings);
+
+            unchanged.commit();
+            ASSERT_EQ (progressions(), edited);
+
+            EXPECT_TRUE (undoKey (false));
+            EXPECT_EQ (progressions(), before);
+            EXPECT_EQ (editor->statusLabel.getText(), "Status: Progression undone");
+            EXPECT_EQ (songSettings(), changedSettings) << "an ordinary step leaves the song's settings alone";
+
+            EXPECT_TRUE (undoKey (true));
+            EXPECT_EQ (progressions(), edited);
+        }
+    }
+}
+
 TEST_F (ChordEditingOnScreen, ProjectsAsksBeforeAbandoningAnOpenDraft)
 {
     const auto stored = storedProgressions();
@@ -745,13 +848,38 @@ TEST_F (ChordEditingOnScreen, ProjectsAsksBeforeAbandoningAnOpenDraft)
 
 TEST_F (ChordEditingOnScreen, AFollowerEditsNothing)
 {
-    // Becoming a follower drops an open draft unwritten.
+    // Becoming a follower drops an open draft unwritten, and the roll lets go of the chord it pointed at.
     const auto stored = storedProgressions();
-    tap (1);
-    ASSERT_TRUE (editor->isDraftActive());
-    changeOpenChord();
-    processor->setSyncMode (2);
-    editor->syncControlsFromProcessor (false);
+    auto& roll = editor->pianoRoll;
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> point;
+    } pointedAt[] {
+        { "a chord under the pointer", [&] { harness->move (chordPoint (2), &roll); } },
+        { "a chord edited in a draft", [&]
+          {
+              tap (1);
+              ASSERT_TRUE (editor->isDraftActive());
+              changeOpenChord();
+          } },
+    };
+
+    for (const auto& c : pointedAt)
+    {
+        processor->setSyncMode (0);
+        editor->syncControlsFromProcessor (false);
+        showCompiledSection();
+        c.point();
+        ASSERT_TRUE (roll.getHoveredIndex() >= 0 || roll.getSelectedIndex() >= 0) << c.name;
+
+        processor->setSyncMode (2);
+        editor->syncControlsFromProcessor (false);
+        EXPECT_EQ (roll.getHoveredIndex(), -1) << c.name;
+        EXPECT_EQ (roll.getSelectedIndex(), -1) << c.name;
+    }
+
     EXPECT_FALSE (editor->isDraftActive());
     EXPECT_FALSE (editor->chordEditPopover.isVisible());
     showCompiledSection();

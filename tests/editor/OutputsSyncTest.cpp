@@ -39,6 +39,7 @@ namespace
     struct ClipContent
     {
         std::set<int> channels;
+        std::map<int, std::set<int>> notesByChannel;
         juce::StringArray trackNames;
     };
 
@@ -57,7 +58,10 @@ namespace
                 const auto& m = holder->message;
 
                 if (m.isNoteOn())
+                {
                     content.channels.insert (m.getChannel());
+                    content.notesByChannel[m.getChannel()].insert (m.getNoteNumber());
+                }
                 else if (m.isTrackNameEvent())
                     content.trackNames.add (m.getTextFromTextMetaEvent());
             }
@@ -122,17 +126,25 @@ TEST_F (OutputsOnScreen, EachChipSavesItsClipFromAFreshExportFolder)
         juce::String label;
         std::set<int> channels;
         juce::String trackName;
+        int outputModeAfter;   // made while the mode is Bass: the whole-arrangement chip switches it to All first
     } cases[] {
-        { editor->dragMidiButton.get(), "All", { 1, 2, 3, 4 }, {} },
-        { editor->bassChip.get(), "Bass", { 2 }, "Bass" },
-        { editor->bodyChip.get(), "Body", { 3 }, "Body" },
-        { editor->shimmerChip.get(), "Shimmer", { 4 }, "Shimmer" },
+        { editor->dragMidiButton.get(), "All", { 1, 2, 3, 4 }, {}, 0 },
+        { editor->bassChip.get(), "Bass", { 2 }, "Bass", 1 },
+        { editor->bodyChip.get(), "Body", { 3 }, "Body", 1 },
+        { editor->shimmerChip.get(), "Shimmer", { 4 }, "Shimmer", 1 },
     };
 
     for (const auto& c : cases)
     {
         ASSERT_NE (c.chip, nullptr) << c.label;
         ASSERT_TRUE (c.chip->isEnabled()) << c.label;
+
+        if (processor->getOutputLayerMode() != 1)
+            harness->clickOn (editor->outputBassPill);
+
+        harness->separateGestures();
+        ASSERT_EQ (processor->getOutputLayerMode(), 1) << c.label;
+
         const auto before = exportFolders().size();
         const auto target = temp.get().getChildFile (c.label + ".mid");
         editor->midiFileSaveController.setBackend (savesTo (target));
@@ -145,6 +157,18 @@ TEST_F (OutputsOnScreen, EachChipSavesItsClipFromAFreshExportFolder)
 
         const auto clip = readClip (target);
         EXPECT_EQ (clip.channels, c.channels) << c.label;
+        EXPECT_EQ (processor->getOutputLayerMode(), c.outputModeAfter) << c.label;
+        EXPECT_EQ (editor->pianoRoll.getOutputLayerMode(), c.outputModeAfter) << c.label;
+        EXPECT_EQ (editor->outputAllPill.getToggleState(), c.outputModeAfter == 0) << c.label;
+
+        if (c.outputModeAfter == 0)
+        {
+            auto notes = clip.notesByChannel;
+            std::set<int> layers;
+            for (auto channel : { 2, 3, 4 })
+                layers.insert (notes[channel].begin(), notes[channel].end());
+            EXPECT_EQ (notes[1], layers) << c.label << ": channel 1 carries every layer, so the mode was All before the write";
+        }
 
         if (c.trackName.isNotEmpty())
         {

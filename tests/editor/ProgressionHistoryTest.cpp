@@ -132,6 +132,56 @@ TEST (ProgressionHistory, SnapshotsDifferInAnyFieldOrTheSelection)
     EXPECT_EQ (snapshotWith ("C G"), base);
 }
 
+// An ordinary step gives back the sections and the selection only, and a section that follows the song takes
+// the song's key as it then is: a difference that such a step could not give back makes no step. Around a
+// whole-list replacement, which gives the song's settings back too, it does.
+TEST (ProgressionHistory, ASongSettingAloneMakesAStepOnlyAroundAWholeListReplacement)
+{
+    auto base = snapshotWith ("C G");
+    base.song = { "C", "Major", 0 };
+    base.sections.getReference (0).rootKey = "C";
+    base.sections.getReference (0).scale = "Major";
+
+    using Change = void (*) (ProgressionSnapshot&);
+    const struct
+    {
+        const char* name;
+        Change change;
+        bool makesStep, makesStepAroundReplacement;
+    } cases[] {
+        { "playback mode", [] (ProgressionSnapshot& s) { s.song.sectionPlaybackMode = 1; }, false, true },
+        { "song scale", [] (ProgressionSnapshot& s) { s.song.scaleName = "Minor"; }, false, true },
+        { "song key, with the section following it", [] (ProgressionSnapshot& s)
+          {
+              s.song.rootKey = "D";
+              s.sections.getReference (0).rootKey = "D";
+          }, false, true },
+        { "own key of a section", [] (ProgressionSnapshot& s)
+          {
+              s.sections.getReference (0).ownScale = true;
+              s.sections.getReference (0).rootKey = "D";
+          }, true, true },
+        { "chords", [] (ProgressionSnapshot& s) { s.sections.getReference (0).progression = "C F"; }, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto aroundReplacement : { false, true })
+        {
+            auto before = base;
+            before.restoresSong = aroundReplacement;
+            auto after = base;
+            c.change (after);
+
+            ProgressionHistory history;
+            history.reset (before);
+            history.record (after);
+            EXPECT_EQ (history.getUndoStack().size(), (aroundReplacement ? c.makesStepAroundReplacement : c.makesStep) ? 1u : 0u)
+                << c.name << (aroundReplacement ? ", around a replacement" : "");
+        }
+    }
+}
+
 TEST (ChordDraftHistory, OnlyTextChangesMakeSteps)
 {
     ChordDraftHistory history;

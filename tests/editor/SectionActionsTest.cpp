@@ -597,6 +597,15 @@ TEST_F (SectionActionsOnScreen, UndoOfAWholeListReplacementRestoresTheKeyScaleAn
     const auto saved = ProjectFiles::projectsFolder().getChildFile ("Other key.json");
     ASSERT_TRUE (saved.existsAsFile());
 
+    // The start song's chords saved in another key and playback mode: only the song's settings differ.
+    installStartSong();
+    processor->setSongScale ("E", "Minor");
+    processor->setSectionPlaybackMode (1);
+    editor->syncControlsFromProcessor (true);
+    editor->projectLibraryService->saveProject ("Same chords", {});
+    const auto sameChords = ProjectFiles::projectsFolder().getChildFile ("Same chords.json");
+    ASSERT_TRUE (sameChords.existsAsFile());
+
     ChordPreset dorian;
     dorian.name = "Intro";
     dorian.scale = "D Dorian";
@@ -614,6 +623,7 @@ TEST_F (SectionActionsOnScreen, UndoOfAWholeListReplacementRestoresTheKeyScaleAn
 
     const Case cases[] {
         { "project load", [&] { EXPECT_TRUE (editor->projectLibraryService->loadProjectFile (saved)); } },
+        { "project load of the same chords", [&] { EXPECT_TRUE (editor->projectLibraryService->loadProjectFile (sameChords)); } },
         { "chord preset", [&] { EXPECT_TRUE (editor->applyChordPreset (dorian)); } },
         { "section palette", [&] { EXPECT_TRUE (editor->importSectionPalette ({ lydian, lydian, dorian })); } },
         { "Generate 5", [&]
