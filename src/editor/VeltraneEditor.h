@@ -492,6 +492,8 @@ public:
     juce::TextButton bassAddOctaveToggle { "+Oct" };
     juce::Label keyLabel, scaleLabel;
     juce::ComboBox keyCombo, scaleCombo;
+    /** The key and scale texts the tick last put into the combos. */
+    juce::String shownSongKey, shownSongScale;
     juce::Label bpmLabel, bpmValueLabel;
     juce::Label syncLabel;
     juce::TextButton syncOffButton { "Off" }, syncLeaderButton { "Leader" }, syncFollowerButton { "Follower" };

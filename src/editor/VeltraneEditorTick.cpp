@@ -3,6 +3,8 @@
 #include "editing/ChordVocabulary.h"
 #include "editor/EditorDrawing.h"
 
+#include <utility>
+
 namespace
 {
 
@@ -91,10 +93,18 @@ void VeltraneEditor::showStatusMessage (const juce::String& text)
 
 void VeltraneEditor::refreshStatus()
 {
-    auto key = processor.getSongRootKey().trim();
-    auto scale = processor.getSongScaleName().trim();
-    showComboText (keyCombo, key.isEmpty() ? "C" : key);
-    showComboText (scaleCombo, normaliseScaleName (scale.isEmpty() ? "Major" : scale));
+    // Only a key or scale that moved in the processor goes into its combo: a pick made in the combo comes
+    // through an asynchronous change message, and a tick before that message must not take the pick back.
+    const auto key = processor.getSongRootKey().trim();
+    const auto scale = processor.getSongScaleName().trim();
+    const auto keyText = key.isEmpty() ? juce::String ("C") : key;
+    const auto scaleText = normaliseScaleName (scale.isEmpty() ? "Major" : scale);
+
+    if (std::exchange (shownSongKey, keyText) != keyText)
+        showComboText (keyCombo, keyText);
+
+    if (std::exchange (shownSongScale, scaleText) != scaleText)
+        showComboText (scaleCombo, scaleText);
 
     const auto bpm = formatBpmRange (processor.getCurrentSuggestedBpm(), {});
 

@@ -330,6 +330,37 @@ TEST_F (SectionActionsOnScreen, PickingAnotherKeyMovesTheSongAndGivesEverySectio
     expectSong ({ "A", "B" }, 1);
 }
 
+// A pick in the key or scale box reaches the song through the box's asynchronous change message: a refresh
+// tick that comes first must not put the song's old value back, and a change from outside still shows.
+TEST_F (SectionActionsOnScreen, AKeyOrScalePickSurvivesATickBeforeItsChangeMessage)
+{
+    processor->setSongScale ("C", "Major");
+    tick();
+
+    struct Case { const char* name; juce::ComboBox& box; std::function<juce::String()> songValue; };
+    const Case cases[] { { "key", editor->keyCombo, [this] { return processor->getSongRootKey(); } },
+                         { "scale", editor->scaleCombo, [this] { return processor->getSongScaleName(); } } };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (harness->focus (c.box)) << c.name;
+        const auto before = c.songValue();
+        ASSERT_TRUE (harness->key (juce::KeyPress::downKey)) << c.name;
+        const auto picked = c.box.getText();
+        ASSERT_NE (picked, before) << c.name;
+
+        tick();
+        ComponentHarness::pump (50);
+        EXPECT_EQ (c.songValue(), picked) << c.name;
+        EXPECT_EQ (c.box.getText(), picked) << c.name;
+    }
+
+    processor->setSongScale ("E", "Dorian");
+    tick();
+    EXPECT_EQ (editor->keyCombo.getText(), "E");
+    EXPECT_EQ (editor->scaleCombo.getText(), "Dorian");
+}
+
 namespace
 {
     juce::String presetJson (const juce::String& name, int chords)
