@@ -8,9 +8,11 @@
 #
 # --replay needs no clang: it builds only the replay programs and the readers they reach (four JUCE modules,
 # no plug-in or editor) with AddressSanitizer and UndefinedBehaviorSanitizer in build-replay, replays every
-# checked-in corpus under them and prints the counts; any sanitizer report fails the run. scripts/test.sh
-# runs it. With a regex it builds the whole test program sanitized in build-asan instead and runs the tests
-# the regex names beside the replay: for people, not CI, as the sanitized build of all of JUCE takes long.
+# checked-in corpus under them and prints the counts (scripts/replay-fuzz-corpora.sh); any sanitizer report,
+# or a program still running after its bound (VELTRANE_REPLAY_BOUND seconds, default 180), fails the run and
+# names the input. scripts/test.sh runs it. With a regex it builds the whole test program sanitized in
+# build-asan instead and runs the tests the regex names beside the replay: for people, not CI, as the
+# sanitized build of all of JUCE takes long.
 #
 # New findings are written as crash-*/leak-*/timeout-* files under <build>/fuzz-runs/<target>/; minimise one
 # with the target binary and -minimize_crash=1, mend the reader, and check the input into tests/fuzz/corpus/
@@ -29,27 +31,9 @@ if [ "${1:-}" = "--replay" ] && [ -z "${2:-}" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANE_READERS_ONLY=ON -DVELTRANE_SANITIZE=address
     cmake --build "$build" --parallel "${VELTRANE_JOBS:-$(nproc)}"
 
-    # Each program replays its corpus in a home of its own; a sanitizer report ends it with an error.
+    # A sanitizer report ends a program with an error; a program still running after its bound is stopped.
     export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
-    failed=0 total=0 summary=()
-    for t in "${all[@]}"; do
-        home="$build/replay-home/$t"
-        rm -rf "$home" && mkdir -p "$home"
-        log="$build/replay-$t.log"
-        if HOME="$(cd "$home" && pwd)" "$build/tests/fuzz/veltrane_fuzz_$t" "tests/fuzz/corpus/$t" > "$log" 2>&1; then
-            n=$(sed -n 's/^Replayed \([0-9]*\) inputs$/\1/p' "$log")
-            total=$((total + ${n:-0}))
-            summary+=("  $t: ${n:-0} inputs, no report")
-        else
-            failed=$((failed + 1))
-            summary+=("  $t: FAILED (see below)")
-            cat "$log"
-        fi
-    done
-    echo "Sanitized fuzz replay (AddressSanitizer + UndefinedBehaviorSanitizer):"
-    printf '%s\n' "${summary[@]}"
-    echo "  $total inputs in ${#all[@]} corpora, $failed failed"
-    exit $((failed > 0))
+    exec ./scripts/replay-fuzz-corpora.sh "$build" tests/fuzz/corpus "${all[@]}"
 fi
 
 if [ "${1:-}" = "--replay" ]; then

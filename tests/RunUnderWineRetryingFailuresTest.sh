@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Proves the Wine retry wrapper with a small fake test program that prints what a GoogleTest program
-# prints: a run that fails a test and then crashes must fail, whatever the retry of that test would say;
-# a run that reports its failures in a whole summary gets them run again, each named in the retry log.
+# prints: a run that fails a test and then crashes must fail, whatever the retry of that test would say, and
+# so must one whose summary ends before it has listed every failed test it counted; a run that reports its
+# failures in a whole summary gets them run again, each named in the retry log.
 # Runs on Linux: the wrapper's Wine is `env`, which starts the fake program as it is.
 #
 #   RunUnderWineRetryingFailuresTest.sh <wrapper> <scratch folder>
@@ -37,6 +38,13 @@ case "$FAKE_RUN" in
         echo "[  PASSED  ] 1 test."
         echo "[  FAILED  ] 1 test, listed below:"
         exit 1 ;;
+    cut-in-list)
+        echo "[  FAILED  ] Later.Crashes (1 ms)"
+        echo "[==========] 2 tests from 2 test suites ran. (5 ms total)"
+        echo "[  PASSED  ] 0 tests."
+        echo "[  FAILED  ] 2 tests, listed below:"
+        echo "[  FAILED  ] Early.Fails"
+        exit 1 ;;
     whole)
         echo "[       OK ] Later.Crashes (1 ms)"
         echo "[==========] 2 tests from 2 test suites ran. (5 ms total)"
@@ -57,6 +65,7 @@ cases=(
     "crash|pass|fails|none"
     "abort|pass|fails|none"
     "truncated|pass|fails|none"
+    "cut-in-list|pass|fails|none"
     "whole|pass|0|fake_tests.exe: Running again, alone, after a failure under Wine: Early.Fails"
     "whole|pass|0|fake_tests.exe: Passed on the second run under Wine: Early.Fails"
     "whole|fail|fails|fake_tests.exe: Failed again on the second run under Wine: Early.Fails"

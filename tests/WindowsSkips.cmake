@@ -45,6 +45,11 @@ set (veltraneWindowsSkippedTests
     # back-to-back replaces), where Windows and rename() on Linux always show the old or the new file.
     "SyncPeers.AReaderNeverSeesATornLeaderFile"
     "AutoAdvancePeerTest.BurstsNeverLeaveATornFile"
+    # Wine's X11 driver, on Xvfb with no window manager: hiding the focused alert window (as the save's
+    # closeDialogs does) takes 10 s, and a test process that ends soon after crashes in JUCE's shutdown
+    # (juce::Timer::startTimer, reached from a window event that comes late). The alert's colours come from
+    # code that is the same on both platforms, and the Linux run checks them.
+    "MidiFileSaveReplaceAlertOnScreen.TheAlertWearsTheCurrentTheme"
 )
 
 # Not listed, because they run their other cases first: these skip themselves under Wine where they need a

@@ -1,5 +1,6 @@
 // Replays a fuzz target's checked-in corpus without libFuzzer, so every normal build and every ctest run
-// feeds the readers the inputs that once broke them. Arguments are files or folders of files.
+// feeds the readers the inputs that once broke them. Arguments are files or folders of files. Each input is
+// named ("Replaying <path>") before it runs; the last line is "Replayed <n> inputs".
 
 #include <algorithm>
 #include <cstdint>
@@ -59,6 +60,10 @@ int main (int argc, char** argv)
 
     for (const auto& file : files)
     {
+        // Named before it runs, and flushed: when a reader hangs or crashes, the last name is its input.
+        std::printf ("Replaying %s\n", file.string().c_str());
+        std::fflush (stdout);
+
         if (! replay (file))
         {
             std::fprintf (stderr, "Cannot read %s\n", file.string().c_str());

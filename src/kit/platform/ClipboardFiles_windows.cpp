@@ -9,10 +9,11 @@ namespace tavrin
 
 namespace
 {
-    /** The result text of a failed step: its name and the system's error number. */
-    juce::String stepFailed (const char* step)
+    /** The result text of a failed step: its name and the system's error number, which the caller reads
+        with GetLastError right after the failing call, before anything else can change it. */
+    juce::String stepFailed (const char* step, DWORD error)
     {
-        return juce::String (step) + " failed (Windows " + juce::String ((juce::uint64) ::GetLastError()) + ").";
+        return juce::String (step) + " failed (Windows " + juce::String ((juce::uint64) error) + ").";
     }
 
     /** The window that owns the clipboard while it is open: the owner component's window, or a
@@ -30,6 +31,7 @@ namespace
             {
                 window = ::CreateWindowExW (0, L"STATIC", L"Tavrin file clipboard", 0, 0, 0, 0, 0, HWND_MESSAGE,
                                             nullptr, ::GetModuleHandleW (nullptr), nullptr);
+                error = window != nullptr ? ERROR_SUCCESS : ::GetLastError();
                 made = window != nullptr;
             }
         }
@@ -42,8 +44,12 @@ namespace
 
         HWND get() const noexcept { return window; }
 
+        /** Why the window could not be made. */
+        DWORD failure() const noexcept { return error; }
+
     private:
         HWND window = nullptr;
+        DWORD error = ERROR_SUCCESS;
         bool made = false;
     };
 
@@ -59,7 +65,10 @@ namespace
                 opened = ::OpenClipboard (owner) != 0;
 
                 if (! opened)
+                {
+                    error = ::GetLastError();
                     ::Sleep (10);
+                }
             }
         }
 
@@ -71,15 +80,23 @@ namespace
 
         bool isOpen() const noexcept { return opened; }
 
+        /** Why the last attempt failed. */
+        DWORD failure() const noexcept { return error; }
+
     private:
         bool opened = false;
+        DWORD error = ERROR_SUCCESS;
     };
 
     /** Global memory handed to the clipboard, freed unless the clipboard took it. */
     class GlobalBlock
     {
     public:
-        explicit GlobalBlock (size_t size) : handle (::GlobalAlloc (GMEM_MOVEABLE | GMEM_ZEROINIT, size)) {}
+        explicit GlobalBlock (size_t size)
+            : handle (::GlobalAlloc (GMEM_MOVEABLE | GMEM_ZEROINIT, size)),
+              error (handle != nullptr ? ERROR_SUCCESS : ::GetLastError())
+        {
+        }
 
         ~GlobalBlock()
         {
@@ -90,6 +107,9 @@ namespace
         HGLOBAL get() const noexcept { return handle; }
         void handOver() noexcept { handle = nullptr; }
 
+        /** Why the memory could not be allocated or locked. */
+        DWORD failure() const noexcept { return error; }
+
         /** Runs `write` on the locked memory; false when it cannot be locked. */
         template <typename Contents, typename Writer>
         bool write (Writer&& writer)
@@ -97,7 +117,10 @@ namespace
             auto* contents = static_cast<Contents*> (::GlobalLock (handle));
 
             if (contents == nullptr)
+            {
+                error = ::GetLastError();
                 return false;
+            }
 
             writer (*contents);
             ::GlobalUnlock (handle);
@@ -106,6 +129,7 @@ namespace
 
     private:
         HGLOBAL handle;
+        DWORD error;
     };
 }
 
@@ -119,7 +143,7 @@ juce::String ClipboardFiles::publish (const juce::File& file, juce::Component* o
     const ClipboardOwnerWindow window (owner);
 
     if (window.get() == nullptr)
-        return stepFailed ("Creating clipboard owner");
+        return stepFailed ("Creating clipboard owner", window.failure());
 
     const auto path = file.getFullPathName();
     // In UTF-16 units, not characters: a character outside the basic plane takes two.
@@ -130,7 +154,7 @@ juce::String ClipboardFiles::publish (const juce::File& file, juce::Component* o
     GlobalBlock effect (sizeof (DWORD));
 
     if (drop.get() == nullptr || effect.get() == nullptr)
-        return stepFailed ("Allocating clipboard data");
+        return stepFailed ("Allocating clipboard data", drop.get() == nullptr ? drop.failure() : effect.failure());
 
     const auto written = drop.write<DROPFILES> ([&] (DROPFILES& header)
     {
@@ -140,19 +164,22 @@ juce::String ClipboardFiles::publish (const juce::File& file, juce::Component* o
     });
 
     // Explorer pastes a copy, not a move.
-    if (! written || ! effect.write<DWORD> ([] (DWORD& value) { value = DROPEFFECT_COPY; }))
-        return stepFailed ("Locking clipboard data");
+    if (! written)
+        return stepFailed ("Locking clipboard data", drop.failure());
+
+    if (! effect.write<DWORD> ([] (DWORD& value) { value = DROPEFFECT_COPY; }))
+        return stepFailed ("Locking clipboard data", effect.failure());
 
     const OpenedClipboard clipboard (window.get());
 
     if (! clipboard.isOpen())
-        return stepFailed ("Opening clipboard");
+        return stepFailed ("Opening clipboard", clipboard.failure());
 
     if (! ::EmptyClipboard())
-        return stepFailed ("Emptying clipboard");
+        return stepFailed ("Emptying clipboard", ::GetLastError());
 
     if (::SetClipboardData (CF_HDROP, drop.get()) == nullptr)
-        return stepFailed ("Publishing file");
+        return stepFailed ("Publishing file", ::GetLastError());
 
     drop.handOver();
 

@@ -34,24 +34,43 @@ namespace
         return reinterpret_cast<INT_PTR> (result) > 32;
     }
 
-    // The extensions that run as programs when opened: Windows' defaults and whatever PATHEXT adds.
-    bool runsAsAProgram (const juce::String& extension)
+    // The types that run code, install something or open a target of their own choosing when opened, as
+    // Windows' own list of dangerous types has them; then whatever PATHEXT adds.
+    bool isDangerousType (const juce::String& extension)
     {
-        auto programs = juce::StringArray::fromTokens (".COM;.EXE;.BAT;.CMD;.VBS;.VBE;.JS;.JSE;.WSF;.WSH;.MSC", ";", {});
-        programs.addTokens (juce::SystemStats::getEnvironmentVariable ("PATHEXT", {}), ";", {});
-        return programs.contains (extension, true);
+        static const juce::StringArray dangerous = juce::StringArray::fromTokens (
+            // programs, installers and packages
+            ".exe .com .pif .scr .cpl .msc .jar .jnlp .application .appref-ms .xbap .gadget .appinstaller "
+            ".msi .msp .mst .msu .appx .appxbundle .msix .msixbundle .diagcab "
+            // scripts
+            ".bat .cmd .vb .vbs .vbe .vbp .js .jse .ws .wsf .wsc .wsh .sct .hta .shb .shs .ksh .csh .pl "
+            ".py .pyc .pyo .pyw .pyz .pyzw "
+            ".ps1 .ps1xml .ps2 .ps2xml .psc1 .psc2 .psd1 .psm1 .cdxml .pssc "
+            ".msh .msh1 .msh2 .mshxml .msh1xml .msh2xml "
+            // shortcuts and shell links
+            ".lnk .url .website .scf .xnk .settingcontent-ms .library-ms .searchconnector-ms "
+            // settings, trust, help and setup files, which act on the system or run script
+            ".reg .inf .ins .isp .its .cer .crt .der .chm .hlp .hpj .cnt .prf "
+            // databases and add-ins that run their own code
+            ".ade .adp .app .bas .fxp .mad .maf .mag .mam .maq .mar .mas .mat .mau .mav .maw .mcf .mda .mdb .mde "
+            ".mdt .mdw .mdz .ops .pcd .plg .prg .pst .vsmacros .vsw .xll",
+            " ", {});
+
+        return dangerous.contains (extension, true)
+            || juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATHEXT", {}), ";", {})
+                   .contains (extension, true);
     }
 
     // "open" on a program, script or shortcut runs it: only folders and documents are opened. The shell's
-    // own list (AssocIsDangerous) and the program extensions are both asked: Wine's AssocIsDangerous
-    // calls nothing dangerous, and Windows plug-ins run under Wine too.
+    // own list (AssocIsDangerous) and ours are both asked: Wine's AssocIsDangerous calls nothing dangerous,
+    // not even ".exe", and Windows plug-ins run under Wine too.
     bool isSafeToOpen (const juce::File& fileOrFolder)
     {
         if (fileOrFolder.isDirectory())
             return true;
 
         const auto extension = fileOrFolder.getFileExtension();
-        return extension.isEmpty() || ! (::AssocIsDangerous (extension.toWideCharPointer()) || runsAsAProgram (extension));
+        return extension.isEmpty() || ! (::AssocIsDangerous (extension.toWideCharPointer()) || isDangerousType (extension));
     }
 
     // A name that Windows would shorten ("evil.exe." opens "evil.exe", which the type check never saw)

@@ -1,5 +1,6 @@
 #include "kit/services/MidiFileSaveController.h"
 
+#include "kit/interface/LookAndFeelColours.h"
 #include "kit/services/AtomicTextFile.h"
 
 namespace tavrin
@@ -192,6 +193,9 @@ namespace
     /** What the default backend shows; released as a whole when a newer dialog replaces it. */
     struct NativeDialogs
     {
+        // In the theme of the moment the dialog opens: each dialog gets a holder of its own.
+        NativeDialogs() { applyThemeToLookAndFeel (lookAndFeel); }
+
         ~NativeDialogs()
         {
             if (alert != nullptr)

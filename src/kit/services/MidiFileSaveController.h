@@ -13,7 +13,7 @@ namespace tavrin
     through a hidden temporary file beside the destination, so a failed save leaves the previous file
     whole. One save runs per controller; a new request cancels the pending one without a result.
     The dialogs are pluggable; the default backend uses the native save dialog and a JUCE alert
-    window. Message thread only. */
+    window in the current theme's colours. Message thread only. */
 class MidiFileSaveController
 {
 public:
@@ -89,7 +89,7 @@ public:
     /** Ends the pending save without calling its result callback. */
     void cancel();
 
-    /** The native save dialog and replace question. */
+    /** The native save dialog and a replace question in a JUCE alert window, coloured by the current theme. */
     static Backend defaultBackend();
 
     struct State;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <windows.h>
 
 TEST (ExternalOpenerOnWindows, OpensOnlyTheLocalFileItCheckedAndNeverLooksUpANetworkPath)
@@ -26,7 +28,7 @@ TEST (ExternalOpenerOnWindows, OpensOnlyTheLocalFileItCheckedAndNeverLooksUpANet
     ASSERT_NE (pipe, INVALID_HANDLE_VALUE);
 
     struct Case { juce::String text; juce::File opens; };
-    const Case cases[] {
+    std::vector<Case> cases {
         { song.getFullPathName(), song },
         { folder.getFullPathName(), folder },
         { forwardSlashes + "/Song.mid", song },                                         // normalised to the same file
@@ -58,6 +60,30 @@ TEST (ExternalOpenerOnWindows, OpensOnlyTheLocalFileItCheckedAndNeverLooksUpANet
         { base + "\\missing.mid", {} },
         { "", {} },
     };
+
+    // Documents open; every type that opening would run, install, or follow to a target of its own is
+    // refused. Wine's AssocIsDangerous calls all of them safe, so under Wine the opener's own list decides.
+    for (const auto* document : { "notes.txt", "Manual.pdf", "Take.wav", "Cover.png" })
+        cases.push_back ({ base + "\\" + document, temp.write (document, "x") });
+
+    const char* const programTypes[] {
+        ".com", ".pif", ".scr", ".cpl", ".msc", ".jar", ".jnlp", ".application", ".appref-ms", ".xbap", ".gadget",
+        ".appinstaller", ".msi", ".msp", ".mst", ".msu", ".appx", ".appxbundle", ".msix", ".msixbundle", ".diagcab",
+        ".bat", ".vb", ".vbs", ".vbe", ".vbp", ".js", ".jse", ".ws", ".wsf", ".wsc", ".wsh", ".sct", ".hta", ".shb",
+        ".shs", ".ksh", ".csh", ".pl", ".py", ".pyc", ".pyo", ".pyw", ".pyz", ".pyzw", ".ps1", ".ps1xml", ".ps2",
+        ".ps2xml", ".psc1", ".psc2", ".psd1", ".psm1", ".cdxml", ".pssc", ".msh", ".msh1", ".msh2", ".mshxml",
+        ".msh1xml", ".msh2xml", ".lnk", ".url", ".website", ".scf", ".xnk", ".settingcontent-ms", ".library-ms",
+        ".searchconnector-ms", ".reg", ".inf", ".ins", ".isp", ".its", ".cer", ".crt", ".der", ".chm", ".hlp", ".hpj",
+        ".cnt", ".prf", ".ade", ".adp", ".app", ".bas", ".fxp", ".mad", ".maf", ".mag", ".mam", ".maq", ".mar",
+        ".mas", ".mat", ".mau", ".mav", ".maw", ".mcf", ".mda", ".mdb", ".mde", ".mdt", ".mdw", ".mdz", ".ops",
+        ".pcd", ".plg", ".prg", ".pst", ".vsmacros", ".vsw", ".xll", ".LNK", ".Url", ".MSI",
+    };
+
+    for (const auto* type : programTypes)
+    {
+        temp.write (juce::String ("evil") + type, "x");
+        cases.push_back ({ base + "\\evil" + type, {} });
+    }
 
     for (const auto& c : cases)
     {

@@ -1,8 +1,11 @@
 #include "kit/services/MidiFileSaveController.h"
 
 #include "FileServicesTestSupport.h"
+#include "kit/interface/ThemeTestSupport.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/Screenshot.h"
 #include "support/TestPlatform.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -399,6 +402,85 @@ TEST (MidiSaveMessageTest, FailedWithoutAFileNamesNoPath)
     EXPECT_EQ (tavrin::midiSaveMessage ({ SaveResult::Failed, file, "Incomplete file write." }, "Body"),
                "Could not save Body MIDI to " + absolutePath ("/x/a.mid") + ". Incomplete file write.");
     EXPECT_EQ (tavrin::midiSaveMessage ({ SaveResult::Cancelled, file, {} }, "Body"), juce::String());
+}
+
+/** The default backend's alert on the desktop, found as a user sees it: the window of that title. */
+juce::AlertWindow* shownReplaceAlert()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+            if (alert->getName() == "Replace MIDI file?" && alert->isShowing())
+                return alert;
+
+    return nullptr;
+}
+
+/** How many pixels of the image are the colour, give or take a little antialiasing. */
+int pixelsOfColour (const juce::Image& image, juce::Colour colour)
+{
+    int count = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+
+            if (std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
+                    + std::abs (p.getBlue() - colour.getBlue()) <= 6)
+                ++count;
+        }
+
+    return count;
+}
+
+// The alert is a real window on the desktop and takes keyboard focus: one at a time on the display.
+TEST (MidiFileSaveReplaceAlertOnScreen, TheAlertWearsTheCurrentTheme)
+{
+    if (! displayAvailable())
+        GTEST_SKIP() << "No display: the alert is a desktop window.";
+
+    using namespace tavrin::theme;
+    const tavrin::testing::ScopedThemeReset themeReset;
+    ScopedTempFolder temp;
+    const auto existing = temp.write ("Old.mid", "MThd old");
+    juce::Component owner;
+    owner.setSize (600, 400);
+
+    const struct { const char* palette; tavrin::ThemeSetting setting; } cases[] {
+        { "catppuccin-latte", { 0, light } },
+        { "catppuccin-mocha", { 0, dark } },
+    };
+
+    for (const auto& c : cases)
+    {
+        setTheme (c.setting, true);
+        ASSERT_TRUE (currentPaletteIs (c.palette)) << c.palette;
+        const auto background = tavrin::themeColour (base), text = tavrin::themeColour (tavrin::theme::text);
+
+        auto backend = MidiFileSaveController::defaultBackend();
+        backend.confirmReplace (owner, existing, [] (bool) {});
+
+        auto* alert = shownReplaceAlert();
+        ASSERT_NE (alert, nullptr) << c.palette;
+        EXPECT_EQ (alert->findColour (juce::AlertWindow::backgroundColourId).toDisplayString (true),
+                   background.toDisplayString (true)) << c.palette;
+        EXPECT_EQ (alert->findColour (juce::AlertWindow::textColourId).toDisplayString (true),
+                   text.toDisplayString (true)) << c.palette;
+
+        // What it paints: its face in the background colour, its title and question in the text colour.
+        const auto image = alert->createComponentSnapshot (alert->getLocalBounds());
+        EXPECT_EQ (image.getPixelAt (image.getWidth() - 12, 12).toDisplayString (true), background.toDisplayString (true))
+            << c.palette;
+        EXPECT_GT (pixelsOfColour (image, background), image.getWidth() * image.getHeight() / 2) << c.palette;
+        EXPECT_GT (pixelsOfColour (image, text), 40) << c.palette;
+        EXPECT_NE (savePng (*alert, juce::String ("kit/MidiFileSaveReplaceAlert-") + c.palette), juce::File()) << c.palette;
+
+        backend.closeDialogs();
+        EXPECT_TRUE (waitUntil ([] { return shownReplaceAlert() == nullptr && juce::Component::getNumCurrentlyModalComponents() == 0; }))
+            << c.palette;
+    }
 }
 
 } // namespace
