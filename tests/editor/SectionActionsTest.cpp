@@ -619,22 +619,24 @@ TEST_F (SectionActionsOnScreen, UndoOfAWholeListReplacementRestoresTheKeyScaleAn
         tick();
     };
 
+    // Saves the sections in place in E Minor with Auto-Advance, and returns the project's file.
+    const auto saveInEMinorAutoAdvancing = [&] (const juce::String& name)
+    {
+        processor->setSongScale ("E", "Minor");
+        processor->setSectionPlaybackMode (1);
+        editor->syncControlsFromProcessor (true);
+        editor->projectLibraryService->saveProject (name, {});
+        return ProjectFiles::projectsFolder().getChildFile (name + ".json");
+    };
+
     // A saved project in another key, scale and playback mode.
     processor->replaceAllSections ({ section ("Bridge", "Em C G D", "E", "Minor") }, 0);
-    processor->setSongScale ("E", "Minor");
-    processor->setSectionPlaybackMode (1);
-    editor->syncControlsFromProcessor (true);
-    editor->projectLibraryService->saveProject ("Other key", {});
-    const auto saved = ProjectFiles::projectsFolder().getChildFile ("Other key.json");
+    const auto saved = saveInEMinorAutoAdvancing ("Other key");
     ASSERT_TRUE (saved.existsAsFile());
 
     // The start song's chords saved in another key and playback mode: only the song's settings differ.
     installStartSong();
-    processor->setSongScale ("E", "Minor");
-    processor->setSectionPlaybackMode (1);
-    editor->syncControlsFromProcessor (true);
-    editor->projectLibraryService->saveProject ("Same chords", {});
-    const auto sameChords = ProjectFiles::projectsFolder().getChildFile ("Same chords.json");
+    const auto sameChords = saveInEMinorAutoAdvancing ("Same chords");
     ASSERT_TRUE (sameChords.existsAsFile());
 
     ChordPreset dorian;
