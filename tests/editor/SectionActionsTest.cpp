@@ -355,6 +355,7 @@ TEST_F (SectionActionsOnScreen, AKeyOrScalePickSurvivesATickBeforeItsChangeMessa
         EXPECT_EQ (c.box.getText(), picked) << c.name;
     }
 
+    savePng (*editor, "sections/key-and-scale-picked");
     processor->setSongScale ("E", "Dorian");
     tick();
     EXPECT_EQ (editor->keyCombo.getText(), "E");
